@@ -1,0 +1,22 @@
+# sg_library(NAME DEPS...): a static library of every .cpp in the calling folder.
+function(sg_library name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(sg_${name} STATIC ${srcs})
+  target_include_directories(sg_${name} PUBLIC ${SG_SOURCE_ROOT} ${SG_SOURCE_ROOT}/platform)
+  target_link_libraries(sg_${name} PUBLIC ${ARGN})
+endfunction()
+
+# sg_test(NAME DEPS...): one GoogleTest program of every .cpp in the calling folder.
+function(sg_test name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${srcs})
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# sg_bench(NAME SOURCE DEPS...): one Google Benchmark program.
+function(sg_bench name source)
+  add_executable(bench_${name} ${source})
+  target_link_libraries(bench_${name} PRIVATE ${ARGN} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+struct PlayerData {
+    explicit PlayerData(bool unlocked = false) : isUnlocked(unlocked) {}
+    bool isUnlocked = false;
+};
+
+// All persistent progress. Field order is the member order of "SavedGame.json".
+class SaveData {
+public:
+    // The single shared record; empty until GameManager.InitializeGame().
+    static std::shared_ptr<SaveData> Instance;
+
+    SaveData() = default;
+    SaveData(int level, int subLevel, int coins, int playerLevel, int playerBaseSpeed, int lastDistanceCovered,
+             int distanceToCover, int playerLevelPrice, std::vector<PlayerData> playersData, int ostrelAdsCounter,
+             int ostrelAdsConditionalCounter, bool rateShowed);
+
+    float MusicVolume = 1.0f;
+    float SFXVolume = 1.0f;
+    bool Haptics = true;
+    int Level = 1;
+    int PlayerLevel = 1;
+    int SubLevel = 0;
+    int Coins = 0;
+    int PlayerBaseSpeed = 12;
+    int PlayerLevelPrice = 50;
+    int LastDistanceCovered = 0;
+    int DistanceToCover = 1000;
+    bool RateShowed = false;
+    std::vector<PlayerData> PlayersData;
+    int OstrelAdsCounter = 0;
+    int OstrelAdsConditionalCounter = 0;
+    std::string hashOfSaveData;
+
+    // A copy made with the full constructor: volumes and haptics at their
+    // defaults, no digest. Its JSON is the canonical form the digest covers.
+    SaveData SaveObjectCreator() const;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// What the command line asked the program to do.
+struct ProgramOptions {
+    bool headless = false;
+    long frames = -1;  // headless splash run: number of frames, -1 = until done
+    bool race = false;
+    bool autoplay = false;
+    uint64_t seed = 1;
+    bool json = false;
+    bool developer = false;
+    std::string dataDir;  // empty: the XDG data folder of the game
+    std::string screenshot;
+    double screenshotAt = 3.0;
+    std::string server;
+};
+
+// Parses argv; on a bad argument writes the reason to error and returns false.
+bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string& error);
+
+// The program's modes, each in its own file.
+int RunSplashFrames(const ProgramOptions& options);   // --headless without --race
+int RunHeadlessRace(const ProgramOptions& options);   // --headless --race
+int RunWindow(const ProgramOptions& options);         // a window (falls back to headless without a display)

@@ -1,0 +1,8 @@
+#include <cstdio>
+
+#include "game/program_options.h"
+
+int RunWindow(const ProgramOptions&) {
+    std::fprintf(stderr, "sandglide: this mode is not built yet\n");
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "core/component.h"
+
+#include "core/entity.h"
+#include "core/world.h"
+
+namespace kiln {
+
+Transform& Component::transform() const { return entity_->transform(); }
+World& Component::world() const { return entity_->world(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    RefreshLive();
+}
+
+void Component::RefreshLive() {
+    bool now = created_ && enabled_ && !destroyRequested_ && entity_->activeInHierarchy();
+    if (now == live_) return;
+    bool was = live_;
+    live_ = now;
+    world().OnLiveChanged(*this, was);
+}
+
+RoutineId Component::StartRoutine(Routine routine) {
+    if (!entity_->activeInHierarchy() || destroyRequested_) return 0;
+    return world().routines().Start(std::move(routine), this);
+}
+
+void Component::StopRoutine(RoutineId id) { world().routines().Stop(id); }
+void Component::StopAllRoutines() { world().routines().StopOwner(this); }
+
+void Component::ScheduleCall(std::function<void()> fn, float delay, float interval) {
+    world().ScheduleCall(this, std::move(fn), delay, interval);
+}
+void Component::CancelCalls() { world().CancelCalls(this); }
+bool Component::HasPendingCalls() const { return world().HasPendingCalls(this); }
+
+}  // namespace kiln

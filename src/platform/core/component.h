@@ -1,0 +1,125 @@
+#pragma once
+// Components and their lifecycle. The world calls the hooks of a component
+// only while its entity is active in the hierarchy and (for all but
+// OnCreate/OnDestroyed) the component is enabled:
+//
+//   OnCreate      once, when the component first finds its entity active
+//                 (after the whole template or scene it belongs to is built)
+//   OnEnable      after OnCreate, and whenever it becomes enabled and active
+//   OnFirstFrame  once, before its first OnFrame (loop step 3)
+//   OnPhysicsStep every physics step (loop step 2), then contact and trigger
+//                 hooks of that step
+//   OnFrame       every frame (loop step 4)
+//   OnAfterFrame  every frame after all OnFrame calls (loop step 5)
+//   OnDisable     when it stops being enabled and active, and before removal
+//   OnDestroyed   once, when it is removed at the end of the frame
+//   OnAppPaused   when the app loses (true) or regains (false) the focus
+//
+// Creation hooks of a tree run parent first, components in the order added.
+// Destroying is deferred: hooks stop at once, the object is removed at the end
+// of the frame and weak references read empty afterwards.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "core/contact.h"
+#include "core/weak_ref.h"
+#include "routine/routine.h"
+#include "routine/routine_scheduler.h"
+
+namespace kiln {
+
+class Entity;
+class Transform;
+class World;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Entity& entity() const { return *entity_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return live_; }
+    bool destroyed() const { return destroyRequested_; }
+
+    template <class T>
+    Weak<T> weak() {
+        return Weak<T>(static_cast<T*>(this), life_);
+    }
+
+    // Timed sequences owned by this component: they stop when it is
+    // destroyed or its entity is deactivated.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Runs fn once after delay seconds of game time. A newer call does not
+    // cancel a pending one.
+    template <class T>
+    void CallLater(void (T::*fn)(), float delay) {
+        ScheduleCall([self = static_cast<T*>(this), fn] { (self->*fn)(); }, delay, -1.0f);
+    }
+    // Runs fn after delay, then every interval seconds of game time.
+    template <class T>
+    void CallRepeating(void (T::*fn)(), float delay, float interval) {
+        ScheduleCall([self = static_cast<T*>(this), fn] { (self->*fn)(); }, delay, interval);
+    }
+    void CancelCalls();
+    bool HasPendingCalls() const;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnAfterFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnContactBegin(const Contact&) {}
+    virtual void OnContactStay(const Contact&) {}
+    virtual void OnContactEnd(const Contact&) {}
+    virtual void OnTriggerEnter(const TriggerContact&) {}
+    virtual void OnTriggerExit(const TriggerContact&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroyed() {}
+    virtual void OnAppPaused(bool) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class Entity;
+    friend class World;
+
+    // Which per-frame hooks the concrete class overrides, so the loop only
+    // visits components that have work in that step.
+    enum HookBits : uint8_t { kFrameHook = 1, kAfterFrameHook = 2, kPhysicsHook = 4 };
+    template <class T>
+    static constexpr uint8_t HooksOf() {
+        uint8_t bits = 0;
+        if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) bits |= kFrameHook;
+        if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), void (Component::*)()>) bits |= kAfterFrameHook;
+        if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) bits |= kPhysicsHook;
+        return bits;
+    }
+
+    void ScheduleCall(std::function<void()> fn, float delay, float interval);
+    void RefreshLive();
+
+    Entity* entity_ = nullptr;
+    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    uint8_t hooks_ = 0;
+    bool enabled_ = true;
+    bool live_ = false;  // enabled, entity active in hierarchy, not destroyed
+    bool created_ = false;
+    bool firstFrameDone_ = false;
+    bool firstFrameQueued_ = false;
+    bool destroyRequested_ = false;
+};
+
+}  // namespace kiln

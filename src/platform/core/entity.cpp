@@ -1,0 +1,44 @@
+#include "core/entity.h"
+
+#include "core/world.h"
+
+namespace kiln {
+
+Entity::Entity(World& world, std::string name) : world_(world), transform_(*this), name_(std::move(name)) {}
+
+Entity::~Entity() { life_->alive = false; }
+
+void Entity::Attach(std::unique_ptr<Component> c) {
+    c->entity_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    world_.OnComponentAttached(ref);
+}
+
+void Entity::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActive();
+}
+
+void Entity::OnParentChanged() { RefreshActive(); }
+
+void Entity::RefreshActive() {
+    const Transform* p = transform_.parent();
+    bool now = activeSelf_ && (!p || p->entity().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Index loops: hooks may add components or children.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (now && !c.created_) {
+            world_.OnComponentAttached(c);
+        } else {
+            c.RefreshLive();
+        }
+        if (!now) world_.routines().StopOwner(&c);
+    }
+    for (size_t i = 0; i < transform_.children().size(); ++i) transform_.children()[i]->entity().RefreshActive();
+}
+
+}  // namespace kiln

@@ -1,0 +1,134 @@
+#include "core/transform.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/entity.h"
+
+namespace kiln {
+
+void Transform::MarkChanged() {
+    hasChanged = true;
+    for (Transform* c : children_) c->MarkChanged();
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    MarkChanged();
+}
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkChanged();
+}
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    MarkChanged();
+}
+
+glm::mat4 Transform::localToWorld() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                  glm::scale(glm::mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorld() * m : m;
+}
+
+glm::vec3 Transform::position() const {
+    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+    SetLocalPosition(parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p);
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+float Transform::angleZ() const {
+    glm::vec3 r = right();
+    return glm::degrees(std::atan2(r.y, r.x));
+}
+
+void Transform::SetAngleZ(float degrees) {
+    SetRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& upHint) {
+    glm::vec3 f = target - position();
+    if (glm::dot(f, f) < 1e-12f) return;
+    f = glm::normalize(f);
+    glm::vec3 r = glm::cross(upHint, f);
+    if (glm::dot(r, r) < 1e-10f) {
+        // Looking along the hint: keep the current right axis, made square to f.
+        r = right() - f * glm::dot(right(), f);
+        if (glm::dot(r, r) < 1e-10f) r = glm::cross(glm::vec3(0, 0, 1), f);
+    }
+    r = glm::normalize(r);
+    glm::vec3 u = glm::cross(f, r);
+    glm::mat3 basis(r, u, f);
+    SetRotation(glm::quat_cast(basis));
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+    glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    if (space == Space::Local) {
+        SetLocalRotation(localRotation_ * q);
+    } else {
+        SetRotation(q * rotation());
+    }
+}
+
+void Transform::Translate(const glm::vec3& delta, Space space) {
+    SetPosition(position() + (space == Space::Local ? rotation() * delta : delta));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    return glm::vec3(localToWorld() * glm::vec4(p, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocal() * glm::vec4(p, 1.0f));
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+    glm::vec3 wp = position();
+    glm::quat wr = rotation();
+    glm::vec3 ws = lossyScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        SetPosition(wp);
+        SetRotation(wr);
+        glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+        SetLocalScale(ws / glm::max(glm::abs(ps), glm::vec3(1e-12f)) * glm::sign(ps + glm::vec3(1e-30f)));
+    }
+    MarkChanged();
+    owner_.OnParentChanged();
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+    for (Transform* c : children_) {
+        if (c->entity().name() == childName) return c;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* p = parent_; p; p = p->parent_) {
+        if (p == &other) return true;
+    }
+    return false;
+}
+
+}  // namespace kiln

@@ -1,0 +1,84 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace kiln {
+
+class Entity;
+
+enum class Space { Local, World };
+
+// Position, rotation and scale of an entity relative to its parent, with the
+// world values derived on demand. Axes follow the usual right-handed set:
+// right = +x, up = +y, forward = +z; the 2D game plane is z = 0 and cameras
+// look along +z onto it. Angles are degrees where an operation takes one.
+class Transform {
+public:
+    explicit Transform(Entity& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    Entity& entity() const { return owner_; }
+
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(const glm::vec3& p);
+    void SetLocalRotation(const glm::quat& q);
+    void SetLocalScale(const glm::vec3& s);
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    // World scale ignoring any shear from rotated, non-uniformly scaled parents.
+    glm::vec3 lossyScale() const;
+    void SetPosition(const glm::vec3& p);
+    void SetRotation(const glm::quat& q);
+    // Rotation about z in degrees, for 2D code.
+    float angleZ() const;
+    void SetAngleZ(float degrees);
+
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+
+    // Turns forward towards target, keeping up as close to upHint as possible.
+    // When target lies along upHint the roll keeps the current right axis.
+    void LookAt(const glm::vec3& target, const glm::vec3& upHint = glm::vec3(0, 1, 0));
+    void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Local);
+    void Translate(const glm::vec3& delta, Space space = Space::World);
+
+    glm::mat4 localToWorld() const;
+    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+
+    Transform* parent() const { return parent_; }
+    // keepWorld true keeps the world position, rotation and scale.
+    void SetParent(Transform* parent, bool keepWorld = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    size_t childCount() const { return children_.size(); }
+    Transform* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    Transform* Find(std::string_view childName) const;
+    bool IsChildOf(const Transform& other) const;
+
+    // Raised by every change of this transform or of an ancestor; services
+    // that mirror transforms (physics bodies) clear it after they synced.
+    bool hasChanged = false;
+
+private:
+    friend class World;
+    void MarkChanged();
+
+    Entity& owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace kiln

@@ -1,0 +1,390 @@
+#include "core/world.h"
+
+#include <algorithm>
+
+#include "device/log.h"
+
+namespace kiln {
+namespace {
+World* g_current = nullptr;
+
+Entity& RootOf(Entity& e) {
+    Transform* t = &e.transform();
+    while (t->parent()) t = t->parent();
+    return t->entity();
+}
+}  // namespace
+
+World::World() : routines_(time_), previousCurrent_(g_current) { g_current = this; }
+
+World::~World() {
+    for (auto& e : entities_) {
+        for (auto& c : e->components_) {
+            routines_.StopOwner(c.get());
+            if (c->created_) c->OnDestroyed();
+            c->life_->alive = false;
+        }
+    }
+    calls_.clear();
+    entities_.clear();
+    if (g_current == this) g_current = previousCurrent_;
+}
+
+World* World::Current() { return g_current; }
+
+// ---------------------------------------------------------------- objects
+
+Entity& World::Create(std::string name, Transform* parent) {
+    auto owned = std::make_unique<Entity>(*this, std::move(name));
+    Entity& e = *owned;
+    e.id_ = nextEntityId_++;
+    entities_.push_back(std::move(owned));
+    if (parent) e.transform().SetParent(parent, false);
+    return e;
+}
+
+Entity& World::Spawn(const Template& tmpl, Transform* parent) {
+    BeginBuild();
+    Entity& root = tmpl(*this);
+    if (parent) root.transform().SetParent(parent, false);
+    EndBuild();
+    return root;
+}
+
+void World::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    buildDepth_ = 0;
+    FlushCreation();
+}
+
+void World::FlushCreation() {
+    // Hooks may queue more components; they are created in this same pass.
+    for (size_t i = 0; i < awaitingCreate_.size(); ++i) {
+        Component* c = awaitingCreate_[i];
+        if (c->created_ || c->destroyRequested_ || !c->entity_->activeInHierarchy()) continue;
+        c->created_ = true;
+        c->OnCreate();
+        c->RefreshLive();
+        if (!c->firstFrameQueued_) {
+            c->firstFrameQueued_ = true;
+            firstFrame_.push_back(c);
+        }
+    }
+    awaitingCreate_.clear();
+}
+
+void World::OnComponentAttached(Component& c) {
+    awaitingCreate_.push_back(&c);
+    if (buildDepth_ == 0) FlushCreation();
+}
+
+void World::OnLiveChanged(Component& c, bool wasLive) {
+    if (c.live_ && !wasLive) {
+        c.OnEnable();
+    } else if (!c.live_ && wasLive) {
+        c.OnDisable();
+    }
+}
+
+void World::Destroy(Entity& entity) {
+    if (entity.destroyRequested_) return;
+    MarkDestroyed(entity);
+}
+
+void World::MarkDestroyed(Entity& e) {
+    e.destroyRequested_ = true;
+    anyDestroyed_ = true;
+    for (size_t i = 0; i < e.components_.size(); ++i) {
+        Component& c = *e.components_[i];
+        if (c.destroyRequested_) continue;
+        c.destroyRequested_ = true;
+        c.RefreshLive();
+        routines_.StopOwner(&c);
+        CancelCalls(&c);
+    }
+    for (size_t i = 0; i < e.transform().children().size(); ++i) {
+        Entity& child = e.transform().children()[i]->entity();
+        if (!child.destroyRequested_) MarkDestroyed(child);
+    }
+}
+
+void World::Destroy(Component& c) {
+    if (c.destroyRequested_) return;
+    c.destroyRequested_ = true;
+    anyDestroyed_ = true;
+    c.RefreshLive();
+    routines_.StopOwner(&c);
+    CancelCalls(&c);
+}
+
+void World::KeepAcrossScenes(Entity& entity) { RootOf(entity).persistent_ = true; }
+
+Entity* World::FindWithTag(std::string_view tag) const {
+    for (const auto& e : entities_) {
+        if (!e->destroyRequested_ && e->activeInHierarchy_ && e->tag_ == tag) return e.get();
+    }
+    return nullptr;
+}
+
+std::vector<Entity*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<Entity*> out;
+    for (const auto& e : entities_) {
+        if (!e->destroyRequested_ && e->activeInHierarchy_ && e->tag_ == tag) out.push_back(e.get());
+    }
+    return out;
+}
+
+Entity* World::FindByName(std::string_view name) const {
+    for (const auto& e : entities_) {
+        if (!e->destroyRequested_ && e->activeInHierarchy_ && e->name_ == name) return e.get();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- removal
+
+void World::RemoveDestroyed() {
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    auto gone = [](Component* c) { return c->destroyRequested_; };
+    std::erase_if(firstFrame_, gone);
+    std::erase_if(frameHooks_, gone);
+    std::erase_if(afterFrameHooks_, gone);
+    std::erase_if(physicsHooks_, gone);
+    std::erase_if(awaitingCreate_, gone);
+    std::erase_if(calls_, [](const DelayedCall& d) { return d.cancelled; });
+
+    std::vector<Entity*> doomed;
+    for (auto& e : entities_) {
+        if (e->destroyRequested_) {
+            doomed.push_back(e.get());
+            continue;
+        }
+        // Components destroyed on their own, on entities that stay.
+        auto& comps = e->components_;
+        for (size_t i = 0; i < comps.size(); ++i) {
+            if (!comps[i]->destroyRequested_) continue;
+            if (comps[i]->created_) comps[i]->OnDestroyed();
+            comps[i]->life_->alive = false;
+        }
+        std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
+    }
+    for (Entity* e : doomed) {
+        for (size_t i = 0; i < e->components_.size(); ++i) {
+            Component& c = *e->components_[i];
+            if (c.created_) c.OnDestroyed();
+            c.life_->alive = false;
+        }
+        e->life_->alive = false;
+        for (FrameService* s : services_) s->OnEntityRemoved(*e);
+    }
+    for (Entity* e : doomed) {
+        Transform* p = e->transform().parent();
+        if (p && !p->entity().destroyRequested_) std::erase(p->children_, &e->transform());
+    }
+    std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->destroyRequested_; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+
+bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+void World::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        LogError("scene not registered: " + std::string(name));
+        return;
+    }
+    pendingScene_ = std::string(name);
+}
+
+std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string_view name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->scene = std::string(name);
+    if (!HasScene(name)) {
+        LogError("scene not registered: " + std::string(name));
+        load->isDone = true;
+        return load;
+    }
+    load->progress = 0.9f;
+    pendingAsync_ = load;
+    return load;
+}
+
+void World::LoadSceneNow(std::string_view name) {
+    if (!HasScene(name)) {
+        LogError("scene not registered: " + std::string(name));
+        return;
+    }
+    PerformSceneLoad(std::string(name));
+}
+
+void World::PerformSceneLoad(const std::string& name) {
+    for (size_t i = 0; i < entities_.size(); ++i) {
+        Entity& e = *entities_[i];
+        if (!e.destroyRequested_ && !RootOf(e).persistent_) MarkDestroyed(e);
+    }
+    RemoveDestroyed();
+    activeScene_ = name;
+    auto it = scenes_.find(name);
+    BeginBuild();
+    it->second(*this);
+    EndBuild();
+}
+
+// ---------------------------------------------------------------- loop
+
+void World::AddService(FrameService& service) {
+    if (std::find(services_.begin(), services_.end(), &service) == services_.end()) services_.push_back(&service);
+}
+
+void World::RemoveService(FrameService& service) { std::erase(services_, &service); }
+
+void World::RunPhysicsStep(float dt) {
+    const float frameDelta = time_.deltaTime;
+    time_.inPhysicsStep = true;
+    time_.deltaTime = dt;
+    for (size_t i = 0; i < physicsHooks_.size(); ++i) {
+        Component* c = physicsHooks_[i];
+        if (c->live_) c->OnPhysicsStep();
+    }
+    for (FrameService* s : services_) s->StepPhysics(*this, dt);
+    routines_.ResumePhysicsStep();
+    time_.fixedTime += dt;
+    time_.inPhysicsStep = false;
+    time_.deltaTime = frameDelta;
+}
+
+void World::RunFirstFrames() {
+    size_t kept = 0;
+    for (size_t i = 0; i < firstFrame_.size(); ++i) {
+        Component* c = firstFrame_[i];
+        if (c->destroyRequested_) continue;
+        if (!c->live_) {
+            firstFrame_[kept++] = c;
+            continue;
+        }
+        c->firstFrameDone_ = true;
+        c->OnFirstFrame();
+        if (c->destroyRequested_) continue;
+        if (c->hooks_ & Component::kFrameHook) frameHooks_.push_back(c);
+        if (c->hooks_ & Component::kAfterFrameHook) afterFrameHooks_.push_back(c);
+        if (c->hooks_ & Component::kPhysicsHook) physicsHooks_.push_back(c);
+    }
+    firstFrame_.resize(kept);
+}
+
+void World::ScheduleCall(Component* owner, std::function<void()> fn, float delay, float interval) {
+    calls_.push_back({owner, std::move(fn), time_.time + delay, interval, false});
+}
+
+void World::CancelCalls(const Component* owner) {
+    for (auto& c : calls_) {
+        if (c.owner == owner) c.cancelled = true;
+    }
+    anyDestroyed_ = true;  // compacted at the end of the frame
+}
+
+bool World::HasPendingCalls(const Component* owner) const {
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const DelayedCall& c) { return c.owner == owner && !c.cancelled; });
+}
+
+void World::RunDelayedCalls() {
+    const size_t n = calls_.size();
+    bool spent = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (calls_[i].cancelled || calls_[i].at > time_.time) continue;
+        // Copy: the call may schedule more and move the vector.
+        std::function<void()> fn = calls_[i].fn;
+        if (calls_[i].interval < 0.0f) {
+            calls_[i].cancelled = true;
+            spent = true;
+        } else {
+            calls_[i].at += std::max(calls_[i].interval, 0.0f);
+        }
+        fn();
+    }
+    if (spent) std::erase_if(calls_, [](const DelayedCall& d) { return d.cancelled; });
+}
+
+void World::Step(double realSeconds) {
+    if (realSeconds < 0.0) realSeconds = 0.0;
+    time_.unscaledDeltaTime = static_cast<float>(realSeconds);
+    time_.unscaledTime += realSeconds;
+    const float dt = std::min(static_cast<float>(realSeconds), time_.maximumDeltaTime) * std::max(time_.timeScale, 0.0f);
+    time_.deltaTime = dt;
+    time_.time += dt;
+    ++time_.frameCount;
+
+    for (FrameService* s : services_) s->PollInput(*this);
+
+    if (time_.fixedDeltaTime > 0.0f) {
+        physicsOwed_ += dt;
+        // A small tolerance so that 1/60 s frames at a 1/60 s step do not drift.
+        while (physicsOwed_ >= time_.fixedDeltaTime * 0.9999) {
+            physicsOwed_ -= time_.fixedDeltaTime;
+            RunPhysicsStep(time_.fixedDeltaTime);
+        }
+    }
+
+    RunFirstFrames();
+
+    for (size_t i = 0; i < frameHooks_.size(); ++i) {
+        Component* c = frameHooks_[i];
+        if (c->live_) c->OnFrame();
+    }
+    routines_.ResumeFrame();
+    RunDelayedCalls();
+
+    for (size_t i = 0; i < afterFrameHooks_.size(); ++i) {
+        Component* c = afterFrameHooks_[i];
+        if (c->live_) c->OnAfterFrame();
+    }
+
+    for (FrameService* s : services_) s->Render(*this);
+
+    routines_.ResumeEndOfFrame();
+
+    RemoveDestroyed();
+    if (pendingAsync_ && pendingAsync_->allowActivation) {
+        auto load = std::move(pendingAsync_);
+        pendingAsync_.reset();
+        PerformSceneLoad(load->scene);
+        load->progress = 1.0f;
+        load->isDone = true;
+    }
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        PerformSceneLoad(name);
+    }
+}
+
+void World::RunFor(double seconds, double frameSeconds) {
+    const auto frames = static_cast<long>(seconds / frameSeconds + 0.5);
+    for (long i = 0; i < frames; ++i) Step(frameSeconds);
+}
+
+bool World::RunUntil(const std::function<bool()>& done, double maxSeconds, double frameSeconds) {
+    double elapsed = 0.0;
+    while (!done()) {
+        if (elapsed >= maxSeconds) return false;
+        Step(frameSeconds);
+        elapsed += frameSeconds;
+    }
+    return true;
+}
+
+void World::SetAppPaused(bool paused) {
+    appPaused_ = paused;
+    for (size_t i = 0; i < entities_.size(); ++i) {
+        Entity& e = *entities_[i];
+        for (size_t j = 0; j < e.components_.size(); ++j) {
+            if (e.components_[j]->live_) e.components_[j]->OnAppPaused(paused);
+        }
+    }
+}
+
+}  // namespace kiln

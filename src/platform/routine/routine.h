@@ -1,0 +1,148 @@
+#pragma once
+// Timed sequences as C++20 coroutines. A routine is a function returning
+// kiln::Routine that co_awaits one of the waits below; it resumes on the game
+// thread at the point of the frame loop that its wait names. Routines are
+// owned by a component (Component::StartRoutine) and end with it.
+//
+// Write routines as member functions or free functions taking their state as
+// parameters: a capturing lambda coroutine outlives its closure.
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace kiln {
+
+class RoutineScheduler;
+
+enum class WaitKind : uint8_t {
+    Start,        // not yet run
+    Seconds,      // game time
+    RealSeconds,  // unscaled time
+    EndOfFrame,
+    PhysicsStep,
+    NextFrame,
+    Condition,
+    Done,
+};
+
+class Routine;
+
+struct RoutinePromise {
+    RoutineScheduler* scheduler = nullptr;
+    WaitKind wait = WaitKind::Start;
+    double wakeAt = 0.0;
+    uint64_t suspendSeq = 0;
+    std::function<bool()> condition;
+
+    Routine get_return_object() noexcept;
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept {
+        wait = WaitKind::Done;
+        return {};
+    }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept;
+};
+
+using RoutineHandle = std::coroutine_handle<RoutinePromise>;
+
+// Move-only owner of a coroutine frame until a scheduler takes it.
+class Routine {
+public:
+    using promise_type = RoutinePromise;
+
+    Routine() = default;
+    explicit Routine(RoutineHandle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+
+    RoutineHandle Release() { return std::exchange(handle_, {}); }
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+
+private:
+    RoutineHandle handle_;
+};
+
+inline Routine RoutinePromise::get_return_object() noexcept {
+    return Routine(RoutineHandle::from_promise(*this));
+}
+
+// Suspends until the given seconds of game time have passed (never under a
+// time scale of 0). Resumes in the frame step after the every-frame hooks.
+struct WaitSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// As WaitSeconds, in real (unscaled) time.
+struct WaitRealSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resumes after the frame has been rendered.
+struct WaitEndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resumes after the next physics step (hooks, world step, contact events).
+struct WaitPhysicsStep {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resumes in the next frame, after its every-frame hooks.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resumes in the first frame step where the condition holds (checked once per
+// frame, after the every-frame hooks).
+struct WaitUntil {
+    std::function<bool()> condition;
+    bool await_ready() const { return condition(); }
+    void await_suspend(RoutineHandle h);
+    void await_resume() const noexcept {}
+};
+
+// A flag that an asynchronous job (an HTTP request, a download) raises on the
+// game thread when it has finished; routines wait on it with WaitFor.
+class Completion {
+public:
+    void Complete() { done_ = true; }
+    bool done() const { return done_; }
+
+private:
+    bool done_ = false;
+};
+
+struct WaitFor {
+    std::shared_ptr<const Completion> completion;
+    bool await_ready() const noexcept { return !completion || completion->done(); }
+    void await_suspend(RoutineHandle h) const;
+    void await_resume() const noexcept {}
+};
+
+}  // namespace kiln

@@ -1,0 +1,171 @@
+#include "routine/routine_scheduler.h"
+
+#include <algorithm>
+
+#include "device/log.h"
+
+namespace kiln {
+
+void RoutinePromise::unhandled_exception() noexcept {
+    // Failures never escape to callers: the routine just ends.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        LogError(std::string("routine ended by exception: ") + e.what());
+    } catch (...) {
+        LogError("routine ended by unknown exception");
+    }
+}
+
+namespace {
+void Suspend(RoutineHandle h, WaitKind kind, double wakeAt) {
+    auto& p = h.promise();
+    p.wait = kind;
+    p.wakeAt = wakeAt;
+    p.suspendSeq = p.scheduler ? p.scheduler->NextSeq() : 0;
+}
+}  // namespace
+
+void WaitSeconds::await_suspend(RoutineHandle h) const noexcept {
+    double now = h.promise().scheduler ? h.promise().scheduler->time().time : 0.0;
+    Suspend(h, WaitKind::Seconds, now + seconds);
+}
+void WaitRealSeconds::await_suspend(RoutineHandle h) const noexcept {
+    double now = h.promise().scheduler ? h.promise().scheduler->time().unscaledTime : 0.0;
+    Suspend(h, WaitKind::RealSeconds, now + seconds);
+}
+void WaitEndOfFrame::await_suspend(RoutineHandle h) const noexcept { Suspend(h, WaitKind::EndOfFrame, 0); }
+void WaitPhysicsStep::await_suspend(RoutineHandle h) const noexcept { Suspend(h, WaitKind::PhysicsStep, 0); }
+void NextFrame::await_suspend(RoutineHandle h) const noexcept { Suspend(h, WaitKind::NextFrame, 0); }
+void WaitUntil::await_suspend(RoutineHandle h) {
+    h.promise().condition = std::move(condition);
+    Suspend(h, WaitKind::Condition, 0);
+}
+void WaitFor::await_suspend(RoutineHandle h) const {
+    h.promise().condition = [c = completion] { return c->done(); };
+    Suspend(h, WaitKind::Condition, 0);
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& e : entries_) {
+        if (e.handle) e.handle.destroy();
+    }
+}
+
+RoutineId RoutineScheduler::Start(Routine routine, const void* owner) {
+    RoutineHandle h = routine.Release();
+    if (!h) return 0;
+    h.promise().scheduler = this;
+    RoutineId id = nextId_++;
+    entries_.push_back({h, owner, id, true, false});
+    size_t index = entries_.size() - 1;
+    ++passDepth_;
+    h.resume();
+    --passDepth_;
+    Entry& e = entries_[index];
+    e.running = false;
+    if (h.promise().wait == WaitKind::Done || e.stopRequested) {
+        Finish(e);
+        if (passDepth_ == 0) Compact();
+        return 0;
+    }
+    return id;
+}
+
+void RoutineScheduler::Finish(Entry& e) {
+    if (e.handle) e.handle.destroy();
+    e.handle = {};
+    needsCompact_ = true;
+}
+
+void RoutineScheduler::Stop(RoutineId id) {
+    for (auto& e : entries_) {
+        if (e.id != id || !e.handle) continue;
+        if (e.running) {
+            e.stopRequested = true;
+        } else {
+            Finish(e);
+        }
+    }
+    if (passDepth_ == 0) Compact();
+}
+
+void RoutineScheduler::StopOwner(const void* owner) {
+    for (auto& e : entries_) {
+        if (e.owner != owner || !e.handle) continue;
+        if (e.running) {
+            e.stopRequested = true;
+        } else {
+            Finish(e);
+        }
+    }
+    if (passDepth_ == 0) Compact();
+}
+
+bool RoutineScheduler::IsRunning(RoutineId id) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.id == id && e.handle && !e.stopRequested; });
+}
+
+size_t RoutineScheduler::CountOwnedBy(const void* owner) const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.owner == owner && e.handle && !e.stopRequested;
+    }));
+}
+
+size_t RoutineScheduler::size() const {
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.handle && !e.stopRequested; }));
+}
+
+template <class Pred>
+void RoutineScheduler::Pass(Pred due) {
+    const uint64_t passSeq = NextSeq();
+    const size_t n = entries_.size();
+    ++passDepth_;
+    for (size_t i = 0; i < n; ++i) {
+        if (!entries_[i].handle || entries_[i].stopRequested) continue;
+        RoutinePromise& p = entries_[i].handle.promise();
+        if (p.suspendSeq > passSeq || !due(p)) continue;
+        p.condition = nullptr;
+        entries_[i].running = true;
+        RoutineHandle h = entries_[i].handle;
+        h.resume();
+        // entries_ may have grown (routines started from this one): index again.
+        Entry& e = entries_[i];
+        e.running = false;
+        if (h.promise().wait == WaitKind::Done || e.stopRequested) Finish(e);
+    }
+    --passDepth_;
+    if (passDepth_ == 0) Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (!needsCompact_) return;
+    std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+    needsCompact_ = false;
+}
+
+void RoutineScheduler::ResumePhysicsStep() {
+    Pass([](const RoutinePromise& p) { return p.wait == WaitKind::PhysicsStep; });
+}
+
+void RoutineScheduler::ResumeFrame() {
+    const double now = time_.time;
+    const double realNow = time_.unscaledTime;
+    Pass([now, realNow](const RoutinePromise& p) {
+        switch (p.wait) {
+            case WaitKind::NextFrame: return true;
+            case WaitKind::Seconds: return p.wakeAt <= now;
+            case WaitKind::RealSeconds: return p.wakeAt <= realNow;
+            case WaitKind::Condition: return p.condition && p.condition();
+            default: return false;
+        }
+    });
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    Pass([](const RoutinePromise& p) { return p.wait == WaitKind::EndOfFrame; });
+}
+
+}  // namespace kiln

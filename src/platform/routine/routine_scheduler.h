@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "routine/routine.h"
+#include "time/frame_time.h"
+
+namespace kiln {
+
+using RoutineId = uint64_t;
+
+// Holds the suspended routines and resumes them at the loop's resume points.
+// Resume order is the order in which routines were started. A routine that
+// suspends during a pass waits for a later pass, so "next frame" really means
+// the next frame.
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(const FrameTime& time) : time_(time) {}
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Runs the routine at once up to its first wait. Returns 0 when it ended
+    // without waiting.
+    RoutineId Start(Routine routine, const void* owner);
+    void Stop(RoutineId id);
+    void StopOwner(const void* owner);
+    bool IsRunning(RoutineId id) const;
+    size_t CountOwnedBy(const void* owner) const;
+    size_t size() const;
+
+    void ResumePhysicsStep();
+    // Next-frame, seconds, real-seconds and condition waits.
+    void ResumeFrame();
+    void ResumeEndOfFrame();
+
+    const FrameTime& time() const { return time_; }
+    uint64_t NextSeq() { return ++seq_; }
+
+private:
+    struct Entry {
+        RoutineHandle handle;
+        const void* owner;
+        RoutineId id;
+        bool running;
+        bool stopRequested;
+    };
+    template <class Pred>
+    void Pass(Pred due);
+    void Finish(Entry& e);
+    void Compact();
+
+    const FrameTime& time_;
+    std::vector<Entry> entries_;
+    uint64_t seq_ = 0;
+    RoutineId nextId_ = 1;
+    int passDepth_ = 0;
+    bool needsCompact_ = false;
+};
+
+}  // namespace kiln
