@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "core/component.h"
+#include "render/color.h"
+
+namespace kiln {
+
+enum class TextAlign { Left, Center, Right };
+
+// A UI text. With richText on, <color=#RRGGBB> and <color=#RRGGBBAA> tags
+// (nested, closed by </color>) colour parts of it; unknown tags show as text.
+class Text : public Component {
+public:
+    void SetText(std::string value) { text_ = std::move(value); }
+    const std::string& text() const { return text_; }
+
+    Color color{1.0f};
+    int fontSize = 32;
+    bool richText = true;
+    TextAlign align = TextAlign::Center;
+
+private:
+    std::string text_;
+};
+
+}  // namespace kiln
