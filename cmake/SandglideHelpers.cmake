@@ -1,9 +1,15 @@
 # sg_library(NAME DEPS...): a static library of every .cpp in the calling folder.
 function(sg_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(sg_${name} STATIC ${srcs})
-  target_include_directories(sg_${name} PUBLIC ${SG_SOURCE_ROOT} ${SG_SOURCE_ROOT}/platform)
-  target_link_libraries(sg_${name} PUBLIC ${ARGN})
+  if(srcs)
+    add_library(sg_${name} STATIC ${srcs})
+    target_include_directories(sg_${name} PUBLIC ${SG_SOURCE_ROOT} ${SG_SOURCE_ROOT}/platform)
+    target_link_libraries(sg_${name} PUBLIC ${ARGN})
+  else()
+    add_library(sg_${name} INTERFACE)
+    target_include_directories(sg_${name} INTERFACE ${SG_SOURCE_ROOT} ${SG_SOURCE_ROOT}/platform)
+    target_link_libraries(sg_${name} INTERFACE ${ARGN})
+  endif()
 endfunction()
 
 # sg_test(NAME DEPS...): one GoogleTest program of every .cpp in the calling folder.
