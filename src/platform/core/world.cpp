@@ -295,7 +295,7 @@ void World::RunDelayedCalls() {
     const size_t n = calls_.size();
     bool spent = false;
     for (size_t i = 0; i < n; ++i) {
-        if (calls_[i].cancelled || calls_[i].at > time_.time) continue;
+        if (calls_[i].cancelled || calls_[i].at > time_.time + kTimeTolerance) continue;
         // Copy: the call may schedule more and move the vector.
         std::function<void()> fn = calls_[i].fn;
         if (calls_[i].interval < 0.0f) {

@@ -82,7 +82,10 @@ inline Routine RoutinePromise::get_return_object() noexcept {
 
 // Suspends until the given seconds of game time have passed (never under a
 // time scale of 0). Resumes in the frame step after the every-frame hooks.
+// Every wait has a declared constructor: g++ 12 destroys the members of an
+// aggregate temporary in a co_await expression twice.
 struct WaitSeconds {
+    constexpr explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) const noexcept;
@@ -91,6 +94,7 @@ struct WaitSeconds {
 
 // As WaitSeconds, in real (unscaled) time.
 struct WaitRealSeconds {
+    constexpr explicit WaitRealSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) const noexcept;
@@ -99,6 +103,7 @@ struct WaitRealSeconds {
 
 // Resumes after the frame has been rendered.
 struct WaitEndOfFrame {
+    constexpr WaitEndOfFrame() {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) const noexcept;
     void await_resume() const noexcept {}
@@ -106,6 +111,7 @@ struct WaitEndOfFrame {
 
 // Resumes after the next physics step (hooks, world step, contact events).
 struct WaitPhysicsStep {
+    constexpr WaitPhysicsStep() {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) const noexcept;
     void await_resume() const noexcept {}
@@ -113,6 +119,7 @@ struct WaitPhysicsStep {
 
 // Resumes in the next frame, after its every-frame hooks.
 struct NextFrame {
+    constexpr NextFrame() {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) const noexcept;
     void await_resume() const noexcept {}
@@ -121,6 +128,7 @@ struct NextFrame {
 // Resumes in the first frame step where the condition holds (checked once per
 // frame, after the every-frame hooks).
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
     void await_suspend(RoutineHandle h);
@@ -139,6 +147,7 @@ private:
 };
 
 struct WaitFor {
+    explicit WaitFor(std::shared_ptr<const Completion> c) : completion(std::move(c)) {}
     std::shared_ptr<const Completion> completion;
     bool await_ready() const noexcept { return !completion || completion->done(); }
     void await_suspend(RoutineHandle h) const;

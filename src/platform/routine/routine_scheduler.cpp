@@ -151,8 +151,10 @@ void RoutineScheduler::ResumePhysicsStep() {
 }
 
 void RoutineScheduler::ResumeFrame() {
-    const double now = time_.time;
-    const double realNow = time_.unscaledTime;
+    // Waits are given in float seconds while the clocks add float frame
+    // times: a tolerance keeps a 0.1 s wait from slipping a whole frame.
+    const double now = time_.time + kTimeTolerance;
+    const double realNow = time_.unscaledTime + kTimeTolerance;
     Pass([now, realNow](const RoutinePromise& p) {
         switch (p.wait) {
             case WaitKind::NextFrame: return true;

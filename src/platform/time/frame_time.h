@@ -3,6 +3,9 @@
 
 namespace kiln {
 
+// Seconds by which a timed wait may be early; see the frame loop.
+inline constexpr double kTimeTolerance = 1e-5;
+
 // The clock values of the running frame. Game time ("scaled") advances by the
 // real frame time multiplied by timeScale; unscaled time ignores the scale.
 // All values are in seconds.

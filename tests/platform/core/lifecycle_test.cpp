@@ -1,0 +1,180 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/world.h"
+
+namespace {
+
+using kiln::Entity;
+using kiln::World;
+
+// Records every hook it receives as "<name>.<hook>".
+class Recorder : public kiln::Component {
+public:
+    Recorder(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void OnCreate() override { Note("create"); }
+    void OnEnable() override { Note("enable"); }
+    void OnFirstFrame() override { Note("first"); }
+    void OnFrame() override { Note("frame"); }
+    void OnAfterFrame() override { Note("after"); }
+    void OnPhysicsStep() override { Note("physics"); }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroyed() override { Note("destroyed"); }
+    void OnAppPaused(bool paused) override { Note(paused ? "paused" : "resumed"); }
+
+private:
+    void Note(const char* hook) { log_.push_back(name_ + "." + hook); }
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    LifecycleTest() { world.time().fixedDeltaTime = 0.02f; }
+
+    std::vector<std::string> log;  // outlives the world, whose teardown still reports
+    World world;
+};
+
+TEST_F(LifecycleTest, HooksRunInFrameOrderAndStopAtDestroy) {
+    Entity& e = world.Create("a");
+    e.Add<Recorder>(log, "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a.create", "a.enable"}));
+    log.clear();
+
+    world.Step(0.02);  // one physics step owed, but physics hooks only start after the first frame
+    EXPECT_EQ(log, (std::vector<std::string>{"a.first", "a.frame", "a.after"}));
+    log.clear();
+
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.physics", "a.frame", "a.after"}));
+    log.clear();
+
+    world.Destroy(e);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.disable"}));
+    log.clear();
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.destroyed"}));
+}
+
+TEST_F(LifecycleTest, TemplateTreeIsCreatedAfterItIsBuiltParentFirst) {
+    kiln::Template tmpl = [this](World& w) -> Entity& {
+        Entity& root = w.Create("root");
+        root.Add<Recorder>(log, "root");
+        Entity& child = w.Create("child", &root.transform());
+        child.Add<Recorder>(log, "child");
+        log.push_back("built");
+        return root;
+    };
+    world.Spawn(tmpl);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"built", "root.create", "root.enable", "child.create", "child.enable"}));
+}
+
+TEST_F(LifecycleTest, InactiveEntitiesGetNoHooksUntilActivated) {
+    Entity& parent = world.Create("parent");
+    parent.SetActive(false);
+    Entity& child = world.Create("child", &parent.transform());
+    child.Add<Recorder>(log, "c");
+    world.RunFor(0.1, 0.02);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+
+    parent.SetActive(true);
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.create", "c.enable", "c.first", "c.frame", "c.after"}));
+    log.clear();
+
+    parent.SetActive(false);
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.disable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsHooksAndAppPauseReachesLiveOnes) {
+    Entity& e = world.Create("a");
+    auto& r = e.Add<Recorder>(log, "a");
+    world.Step(0.02);
+    log.clear();
+    r.SetEnabled(false);
+    world.Step(0.02);
+    world.SetAppPaused(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.disable"}));
+    r.SetEnabled(true);
+    world.SetAppPaused(true);
+    EXPECT_EQ(log.back(), "a.paused");
+}
+
+TEST_F(LifecycleTest, ComponentSpawnedDuringFrameStartsNextFrame) {
+    struct Spawner : kiln::Component {
+        std::vector<std::string>* log = nullptr;
+        bool done = false;
+        void OnFrame() override {
+            if (done) return;
+            done = true;
+            world().Create("late").Add<Recorder>(*log, "late");
+        }
+    };
+    world.Create("s").Add<Spawner>().log = &log;
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"late.create", "late.enable"}));
+    log.clear();
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"late.first", "late.frame", "late.after"}));
+}
+
+TEST_F(LifecycleTest, WeakReferencesReadEmptyAfterTheFrameOfDestruction) {
+    Entity& e = world.Create("a");
+    auto& r = e.Add<Recorder>(log, "a");
+    kiln::Weak<Entity> we = e.weak();
+    kiln::Weak<Recorder> wr = r.weak<Recorder>();
+    world.Destroy(e);
+    EXPECT_TRUE(we);  // removal waits for the end of the frame
+    EXPECT_TRUE(e.destroyed());
+    EXPECT_EQ(world.FindByName("a"), nullptr);
+    world.Step(0.02);
+    EXPECT_FALSE(we);
+    EXPECT_FALSE(wr);
+    EXPECT_EQ(world.entityCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DestroyingAParentDestroysItsChildren) {
+    Entity& parent = world.Create("p");
+    Entity& child = world.Create("c", &parent.transform());
+    child.Add<Recorder>(log, "c");
+    auto wc = child.weak();
+    world.Destroy(parent);
+    world.Step(0.02);
+    EXPECT_FALSE(wc);
+    EXPECT_EQ(log.back(), "c.destroyed");
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentKeepsItsEntity) {
+    Entity& e = world.Create("a");
+    auto& r = e.Add<Recorder>(log, "a");
+    auto wr = r.weak<Recorder>();
+    world.Destroy(r);
+    world.Step(0.02);
+    EXPECT_FALSE(wr);
+    EXPECT_EQ(e.Get<Recorder>(), nullptr);
+    EXPECT_EQ(world.FindByName("a"), &e);
+}
+
+TEST_F(LifecycleTest, FindByTypeAndTagSkipInactiveAndDestroyed) {
+    Entity& a = world.Create("a");
+    a.SetTag("Player");
+    a.Add<Recorder>(log, "a");
+    Entity& b = world.Create("b");
+    b.SetTag("Player");
+    b.Add<Recorder>(log, "b");
+    a.SetActive(false);
+    EXPECT_EQ(world.FindWithTag("Player"), &b);
+    EXPECT_EQ(world.Find<Recorder>(), b.Get<Recorder>());
+    EXPECT_EQ(world.Find<Recorder>(true), a.Get<Recorder>());
+    world.Destroy(b);
+    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(world.FindAll<Recorder>(true).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/world.h"
+
+namespace {
+
+using kiln::Routine;
+using kiln::World;
+
+enum class Wait { Seconds, RealSeconds, EndOfFrame, PhysicsStep, NextFrame };
+
+struct Waiter : kiln::Component {
+    std::optional<long> resumedFrame;
+    std::optional<double> resumedAt;
+    bool frameDestroyed = false;
+
+    struct Guard {
+        bool* flag;
+        ~Guard() { *flag = true; }
+    };
+
+    Routine Run(Wait wait, float seconds) {
+        Guard guard{&frameDestroyed};
+        switch (wait) {
+            case Wait::Seconds: co_await kiln::WaitSeconds{seconds}; break;
+            case Wait::RealSeconds: co_await kiln::WaitRealSeconds{seconds}; break;
+            case Wait::EndOfFrame: co_await kiln::WaitEndOfFrame{}; break;
+            case Wait::PhysicsStep: co_await kiln::WaitPhysicsStep{}; break;
+            case Wait::NextFrame: co_await kiln::NextFrame{}; break;
+        }
+        resumedFrame = world().time().frameCount;
+        resumedAt = world().time().time;
+    }
+};
+
+struct WaitCase {
+    const char* name;
+    Wait wait;
+    float timeScale;
+    std::optional<long> frame;  // the frame (count) in which the routine resumes; none: never within 2000
+};
+
+class RoutineWaits : public ::testing::TestWithParam<WaitCase> {};
+
+// Frames of 0.02 s real time with a 0.02 s physics step; the routine starts
+// between frames (after frame 0), waiting 0.1 s where a wait takes seconds.
+TEST_P(RoutineWaits, ResumeInTheRightFrame) {
+    const WaitCase& c = GetParam();
+    World world;
+    world.time().fixedDeltaTime = 0.02f;
+    world.time().timeScale = c.timeScale;
+    auto& w = world.Create("w").Add<Waiter>();
+    w.StartRoutine(w.Run(c.wait, 0.1f));
+    for (int i = 0; i < 2000 && !w.resumedFrame; ++i) world.Step(0.02);
+    EXPECT_EQ(w.resumedFrame, c.frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllWaits, RoutineWaits,
+    ::testing::Values(WaitCase{"SecondsScale1", Wait::Seconds, 1.0f, 5},
+                      WaitCase{"SecondsScaleHundredth", Wait::Seconds, 0.01f, 500},
+                      WaitCase{"SecondsScale0", Wait::Seconds, 0.0f, std::nullopt},
+                      WaitCase{"RealSecondsScale1", Wait::RealSeconds, 1.0f, 5},
+                      WaitCase{"RealSecondsScaleHundredth", Wait::RealSeconds, 0.01f, 5},
+                      WaitCase{"RealSecondsScale0", Wait::RealSeconds, 0.0f, 5},
+                      WaitCase{"EndOfFrameScale1", Wait::EndOfFrame, 1.0f, 1},
+                      WaitCase{"EndOfFrameScaleHundredth", Wait::EndOfFrame, 0.01f, 1},
+                      WaitCase{"EndOfFrameScale0", Wait::EndOfFrame, 0.0f, 1},
+                      WaitCase{"PhysicsStepScale1", Wait::PhysicsStep, 1.0f, 1},
+                      WaitCase{"PhysicsStepScaleHundredth", Wait::PhysicsStep, 0.01f, 100},
+                      WaitCase{"PhysicsStepScale0", Wait::PhysicsStep, 0.0f, std::nullopt},
+                      WaitCase{"NextFrameScale1", Wait::NextFrame, 1.0f, 1},
+                      WaitCase{"NextFrameScaleHundredth", Wait::NextFrame, 0.01f, 1},
+                      WaitCase{"NextFrameScale0", Wait::NextFrame, 0.0f, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Routines, WaitSecondsResumesOnceTheGameTimeHasPassed) {
+    World world;
+    auto& w = world.Create("w").Add<Waiter>();
+    world.Step(1.0 / 60);
+    w.StartRoutine(w.Run(Wait::Seconds, 0.5f));
+    world.RunFor(1.0, 1.0 / 60);
+    ASSERT_TRUE(w.resumedAt);
+    EXPECT_GE(*w.resumedAt, 0.5 + 1.0 / 60 - 1e-9);
+    EXPECT_LT(*w.resumedAt, 0.5 + 2.0 / 60 + 1e-9);
+}
+
+// A routine that yields to the next frame from inside a frame must not run
+// again in the same pass, and one started inside a frame sees that frame's end.
+struct Chain : kiln::Component {
+    std::vector<std::string>* log = nullptr;
+    bool started = false;
+    void OnFrame() override {
+        log->push_back("frame" + std::to_string(world().time().frameCount));
+        if (!started) {
+            started = true;
+            StartRoutine(Steps());
+        }
+    }
+    Routine Steps() {
+        log->push_back("start");
+        co_await kiln::WaitEndOfFrame{};
+        log->push_back("end-of-frame" + std::to_string(world().time().frameCount));
+        co_await kiln::NextFrame{};
+        log->push_back("next" + std::to_string(world().time().frameCount));
+        co_await kiln::NextFrame{};
+        log->push_back("next" + std::to_string(world().time().frameCount));
+    }
+};
+
+TEST(Routines, ResumeOrderFollowsTheFrameLoop) {
+    World world;
+    std::vector<std::string> log;
+    world.Create("c").Add<Chain>().log = &log;
+    world.RunFor(4.0 / 60, 1.0 / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"frame1", "start", "end-of-frame1", "frame2", "next2", "frame3", "next3",
+                                             "frame4"}));
+}
+
+TEST(Routines, DestroyingTheOwnerEndsItsRoutines) {
+    World world;
+    auto& e = world.Create("w");
+    auto& w = e.Add<Waiter>();
+    bool* destroyedFlag = &w.frameDestroyed;
+    bool observed = false;
+    w.StartRoutine(w.Run(Wait::Seconds, 10.0f));
+    EXPECT_EQ(world.routines().size(), 1u);
+    world.Destroy(e);
+    observed = *destroyedFlag;  // the routine's frame is gone before the entity is
+    EXPECT_TRUE(observed);
+    EXPECT_EQ(world.routines().size(), 0u);
+    world.Step(0.02);
+}
+
+TEST(Routines, DeactivatingTheEntityStopsItsRoutines) {
+    World world;
+    auto& e = world.Create("w");
+    auto& w = e.Add<Waiter>();
+    w.StartRoutine(w.Run(Wait::NextFrame, 0));
+    e.SetActive(false);
+    world.RunFor(0.1, 0.02);
+    EXPECT_FALSE(w.resumedFrame);
+    EXPECT_TRUE(w.frameDestroyed);
+    EXPECT_EQ(w.StartRoutine(w.Run(Wait::NextFrame, 0)), 0u);  // inactive: refused
+}
+
+TEST(Routines, StopRoutineEndsJustThatOne) {
+    World world;
+    auto& w = world.Create("w").Add<Waiter>();
+    auto& other = world.Create("o").Add<Waiter>();
+    auto id = w.StartRoutine(w.Run(Wait::Seconds, 0.05f));
+    other.StartRoutine(other.Run(Wait::Seconds, 0.05f));
+    w.StopRoutine(id);
+    world.RunFor(0.2, 0.02);
+    EXPECT_FALSE(w.resumedFrame);
+    EXPECT_TRUE(other.resumedFrame);
+}
+
+struct Condition : kiln::Component {
+    bool flag = false;
+    bool done = false;
+    Routine Run() {
+        co_await kiln::WaitUntil{[this] { return flag; }};
+        done = true;
+    }
+    Routine RunFor(std::shared_ptr<kiln::Completion> c) {
+        co_await kiln::WaitFor{c};
+        done = true;
+    }
+};
+
+TEST(Routines, ConditionAndCompletionWaits) {
+    World world;
+    auto& c = world.Create("c").Add<Condition>();
+    c.StartRoutine(c.Run());
+    world.RunFor(0.1, 0.02);
+    EXPECT_FALSE(c.done);
+    c.flag = true;
+    world.Step(0.02);
+    EXPECT_TRUE(c.done);
+
+    auto& d = world.Create("d").Add<Condition>();
+    auto completion = std::make_shared<kiln::Completion>();
+    d.StartRoutine(d.RunFor(completion));
+    world.RunFor(0.1, 0.02);
+    EXPECT_FALSE(d.done);
+    completion->Complete();
+    world.Step(0.02);
+    EXPECT_TRUE(d.done);
+}
+
+}  // namespace
