@@ -6,7 +6,6 @@
 namespace kiln {
 
 Transform& Component::transform() const { return entity_->transform(); }
-World& Component::world() const { return entity_->world(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -42,7 +42,7 @@ public:
 
     Entity& entity() const { return *entity_; }
     Transform& transform() const;
-    World& world() const;
+    World& world() const { return *world_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -112,6 +112,7 @@ private:
     void RefreshLive();
 
     Entity* entity_ = nullptr;
+    World* world_ = nullptr;  // cached: hooks reach the world every frame
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
     uint8_t hooks_ = 0;
     bool enabled_ = true;

@@ -10,6 +10,7 @@ Entity::~Entity() { life_->alive = false; }
 
 void Entity::Attach(std::unique_ptr<Component> c) {
     c->entity_ = this;
+    c->world_ = &world_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_.OnComponentAttached(ref);

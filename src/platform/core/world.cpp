@@ -7,6 +7,7 @@
 namespace kiln {
 namespace {
 World* g_current = nullptr;
+constexpr size_t kPrefetchAhead = 8;
 
 Entity& RootOf(Entity& e) {
     Transform* t = &e.transform();
@@ -246,6 +247,7 @@ void World::RunPhysicsStep(float dt) {
     time_.inPhysicsStep = true;
     time_.deltaTime = dt;
     for (size_t i = 0; i < physicsHooks_.size(); ++i) {
+        if (i + kPrefetchAhead < physicsHooks_.size()) __builtin_prefetch(physicsHooks_[i + kPrefetchAhead]);
         Component* c = physicsHooks_[i];
         if (c->live_) c->OnPhysicsStep();
     }
@@ -332,6 +334,8 @@ void World::Step(double realSeconds) {
     RunFirstFrames();
 
     for (size_t i = 0; i < frameHooks_.size(); ++i) {
+        // Components live apart on the heap: fetch a few ahead of the call.
+        if (i + kPrefetchAhead < frameHooks_.size()) __builtin_prefetch(frameHooks_[i + kPrefetchAhead]);
         Component* c = frameHooks_[i];
         if (c->live_) c->OnFrame();
     }
@@ -339,6 +343,7 @@ void World::Step(double realSeconds) {
     RunDelayedCalls();
 
     for (size_t i = 0; i < afterFrameHooks_.size(); ++i) {
+        if (i + kPrefetchAhead < afterFrameHooks_.size()) __builtin_prefetch(afterFrameHooks_[i + kPrefetchAhead]);
         Component* c = afterFrameHooks_[i];
         if (c->live_) c->OnAfterFrame();
     }
