@@ -45,6 +45,8 @@ struct WaitCase {
     std::optional<long> frame;  // the frame (count) in which the routine resumes; none: never within 2000
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 class RoutineWaits : public ::testing::TestWithParam<WaitCase> {};
 
 // Frames of 0.02 s real time with a 0.02 s physics step; the routine starts
