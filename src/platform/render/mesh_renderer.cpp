@@ -3,8 +3,15 @@
 #include <limits>
 
 #include "core/entity.h"
+#include "render/live_list.h"
 
 namespace kiln {
+
+// A world torn down without disabling its components must not leave
+// dangling entries behind.
+MeshRenderer::~MeshRenderer() { LiveList<MeshRenderer>::Of().Remove(this); }
+void MeshRenderer::OnEnable() { LiveList<MeshRenderer>::Of().Add(this); }
+void MeshRenderer::OnDisable() { LiveList<MeshRenderer>::Of().Remove(this); }
 
 Bounds MeshRenderer::worldBounds() const {
     Bounds b;

@@ -28,6 +28,10 @@ public:
 
     // Bounds of the mesh's vertices transformed to world space.
     Bounds worldBounds() const;
+
+    ~MeshRenderer() override;
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace kiln

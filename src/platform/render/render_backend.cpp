@@ -1,0 +1,175 @@
+#include "render/render_backend.h"
+
+#include <SDL_image.h>
+
+#include "device/log.h"
+#include "render/render_service.h"
+#include "render/texture_registry.h"
+
+namespace kiln {
+
+std::unique_ptr<RenderBackend> RenderBackend::Create(const RenderConfig& config, std::string& error) {
+    std::unique_ptr<RenderBackend> b(new RenderBackend());
+    if (config.offscreen) {
+        b->surface_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (b->surface_) b->renderer_ = SDL_CreateSoftwareRenderer(b->surface_);
+        if (!b->renderer_) {
+            error = std::string("offscreen renderer: ") + SDL_GetError();
+            return nullptr;
+        }
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no display: ") + SDL_GetError();
+            return nullptr;
+        }
+        b->ownsVideo_ = true;
+        b->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                      config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!b->window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return nullptr;
+        }
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (config.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+        b->renderer_ = SDL_CreateRenderer(b->window_, -1, flags);
+        if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!b->renderer_) {
+            error = std::string("cannot create a renderer: ") + SDL_GetError();
+            return nullptr;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
+    b->vertices_.reserve(8192);
+    b->indices_.reserve(12288);
+    return b;
+}
+
+RenderBackend::~RenderBackend() {
+    for (auto& [name, t] : textures_) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    }
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 RenderBackend::outputSize() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {w, h};
+}
+
+SDL_Texture* RenderBackend::Texture(std::string_view name) {
+    if (name.empty()) return nullptr;
+    TextureRegistry& registry = TextureRegistry::Shared();
+    const uint64_t revision = registry.RevisionOf(name);
+    auto it = textures_.find(name);
+    if (it != textures_.end() && it->second.revision == revision) return it->second.texture;
+    if (it == textures_.end()) it = textures_.emplace(std::string(name), Uploaded{}).first;
+    Uploaded& up = it->second;
+    if (up.texture) SDL_DestroyTexture(up.texture);
+    up.texture = nullptr;
+    up.revision = revision;
+    const PixelImage* image = revision ? registry.Get(name) : nullptr;
+    if (!image) return nullptr;
+    up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image->width,
+                                   image->height);
+    if (!up.texture) {
+        LogWarning(std::string("render: cannot upload texture ") + std::string(name) + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(up.texture, nullptr, image->rgba.data(), image->width * 4);
+    SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
+    return up.texture;
+}
+
+glm::ivec2 RenderBackend::TextureSize(SDL_Texture* texture) const {
+    int w = 0, h = 0;
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return {w, h};
+}
+
+void RenderBackend::Clear(const Color& color) {
+    Flush();
+    const SDL_Color c = ToSdlColor(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void RenderBackend::AddTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                                 int indexCount) {
+    if (texture != batchTexture_ || vertices_.size() + static_cast<size_t>(vertexCount) > vertices_.capacity() ||
+        indices_.size() + static_cast<size_t>(indexCount) > indices_.capacity()) {
+        Flush();
+        batchTexture_ = texture;
+    }
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
+}
+
+void RenderBackend::AddQuad(SDL_Texture* texture, const glm::vec2 corners[4], glm::vec4 uv, SDL_Color color) {
+    const SDL_Vertex v[4] = {
+        {{corners[0].x, corners[0].y}, color, {uv.x, uv.y}},
+        {{corners[1].x, corners[1].y}, color, {uv.z, uv.y}},
+        {{corners[2].x, corners[2].y}, color, {uv.z, uv.w}},
+        {{corners[3].x, corners[3].y}, color, {uv.x, uv.w}},
+    };
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    AddTriangles(texture, v, 4, kQuad, 6);
+}
+
+void RenderBackend::AddRect(SDL_Texture* texture, glm::vec4 r, glm::vec4 uv, SDL_Color color) {
+    const glm::vec2 c[4] = {{r.x, r.y}, {r.x + r.z, r.y}, {r.x + r.z, r.y + r.w}, {r.x, r.y + r.w}};
+    AddQuad(texture, c, uv, color);
+}
+
+void RenderBackend::Flush() {
+    if (!indices_.empty()) {
+        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        ++drawCalls_;
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+void RenderBackend::SetClip(const SDL_Rect* rect) {
+    Flush();
+    SDL_RenderSetClipRect(renderer_, rect);
+}
+
+PixelImage RenderBackend::ReadPixels() const {
+    const glm::ivec2 size = outputSize();
+    PixelImage image(size.x, size.y);
+    if (image.empty()) return image;
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, image.rgba.data(), size.x * 4);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+bool RenderBackend::SavePng(const std::string& path, std::string& error) const {
+    PixelImage image = ReadPixels();
+    if (image.empty()) {
+        error = "nothing rendered";
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                                        image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) error = IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void RenderBackend::Present() {
+    Flush();
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+}  // namespace kiln

@@ -1,0 +1,81 @@
+#pragma once
+// Internal to the presentation services (render, ui): the SDL side of the
+// render service. Game code never includes this header.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <SDL.h>
+#include <glm/glm.hpp>
+
+#include "render/color.h"
+#include "render/pixel_image.h"
+
+namespace kiln {
+
+struct RenderConfig;
+
+inline SDL_Color ToSdlColor(const Color& c) {
+    auto b = [](float v) { return static_cast<Uint8>(v <= 0.0f ? 0 : v >= 1.0f ? 255 : v * 255.0f + 0.5f); };
+    return SDL_Color{b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// The window (or offscreen surface) and its SDL renderer, the textures
+// uploaded from the texture registry, and a triangle batch that merges
+// consecutive draws with the same texture into one geometry call.
+class RenderBackend {
+public:
+    static std::unique_ptr<RenderBackend> Create(const RenderConfig& config, std::string& error);
+    ~RenderBackend();
+    RenderBackend(const RenderBackend&) = delete;
+    RenderBackend& operator=(const RenderBackend&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    glm::ivec2 outputSize() const;
+
+    // The uploaded texture of a registered name, nullptr for an unknown one.
+    SDL_Texture* Texture(std::string_view name);
+    glm::ivec2 TextureSize(SDL_Texture* texture) const;
+
+    void Clear(const Color& color);
+    // Appends triangles; vertex positions are output pixels (origin top left).
+    void AddTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                      int indexCount);
+    // A quad from its four corners in order (top left, top right, bottom
+    // right, bottom left) with uv (u0, v0) at the top left, (u1, v1) bottom right.
+    void AddQuad(SDL_Texture* texture, const glm::vec2 corners[4], glm::vec4 uv, SDL_Color color);
+    void AddRect(SDL_Texture* texture, glm::vec4 rect, glm::vec4 uv, SDL_Color color);
+    // Draws what is batched.
+    void Flush();
+    // Clip to rect (x, y, w, h in output pixels); nullptr clears it.
+    void SetClip(const SDL_Rect* rect);
+
+    PixelImage ReadPixels() const;
+    bool SavePng(const std::string& path, std::string& error) const;
+    void Present();
+
+    int drawCalls() const { return drawCalls_; }
+    void ResetDrawCalls() { drawCalls_ = 0; }
+
+private:
+    RenderBackend() = default;
+    struct Uploaded {
+        SDL_Texture* texture = nullptr;
+        uint64_t revision = 0;
+    };
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target
+    bool ownsVideo_ = false;
+    std::map<std::string, Uploaded, std::less<>> textures_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    int drawCalls_ = 0;
+};
+
+}  // namespace kiln

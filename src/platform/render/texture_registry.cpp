@@ -1,0 +1,85 @@
+#include "render/texture_registry.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "device/log.h"
+
+namespace kiln {
+
+TextureRegistry& TextureRegistry::Shared() {
+    static TextureRegistry registry;
+    return registry;
+}
+
+void TextureRegistry::Register(std::string name, PixelImage image) {
+    Entry& e = entries_[std::move(name)];
+    e.image = std::move(image);
+    e.painter = nullptr;
+    e.painted = true;
+    e.revision = ++revision_;
+}
+
+void TextureRegistry::Register(std::string name, Painter painter) {
+    Entry& e = entries_[std::move(name)];
+    e.image = PixelImage();
+    e.painter = std::move(painter);
+    e.painted = false;
+    e.revision = ++revision_;
+}
+
+bool TextureRegistry::RegisterEncoded(std::string name, const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) {
+        LogWarning("render: no image bytes for texture " + name);
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!loaded) {
+        LogWarning("render: cannot decode texture " + name + ": " + IMG_GetError());
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        LogWarning("render: cannot convert texture " + name);
+        return false;
+    }
+    PixelImage image(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+        std::copy(row, row + static_cast<size_t>(rgba->w) * 4, image.rgba.begin() + static_cast<long>(y) * rgba->w * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    Register(std::move(name), std::move(image));
+    return true;
+}
+
+void TextureRegistry::Remove(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return;
+    entries_.erase(it);
+    ++revision_;
+}
+
+bool TextureRegistry::Has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+
+const PixelImage* TextureRegistry::Get(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return nullptr;
+    Entry& e = it->second;
+    if (!e.painted) {
+        e.painted = true;
+        if (e.painter) e.image = e.painter();
+    }
+    return e.image.empty() ? nullptr : &e.image;
+}
+
+uint64_t TextureRegistry::RevisionOf(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? 0 : it->second.revision;
+}
+
+}  // namespace kiln

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/pixel_image.h"
+
+namespace kiln {
+
+// Textures by name, shared by every renderer of the process. A texture is
+// either given as pixels or as a painter function run the first time the
+// texture is needed, so headless runs never paint anything. A name that is
+// not registered has no texture: renderers draw a plain colour quad instead.
+class TextureRegistry {
+public:
+    using Painter = std::function<PixelImage()>;
+
+    static TextureRegistry& Shared();
+
+    void Register(std::string name, PixelImage image);
+    void Register(std::string name, Painter painter);
+    // Decodes PNG or JPEG bytes; false (and a log line) when they are not an image.
+    bool RegisterEncoded(std::string name, const std::vector<uint8_t>& bytes);
+    void Remove(std::string_view name);
+    bool Has(std::string_view name) const;
+    // The pixels, painting them now if needed; nullptr for an unknown name
+    // or a painter that produced nothing.
+    const PixelImage* Get(std::string_view name);
+    // Raised by every Register/Remove so renderers can drop stale uploads.
+    uint64_t revision() const { return revision_; }
+    // Revision at which name was last registered (0: unknown).
+    uint64_t RevisionOf(std::string_view name) const;
+
+private:
+    struct Entry {
+        PixelImage image;
+        Painter painter;
+        bool painted = false;
+        uint64_t revision = 0;
+    };
+    std::map<std::string, Entry, std::less<>> entries_;
+    uint64_t revision_ = 0;
+};
+
+}  // namespace kiln

@@ -1,0 +1,184 @@
+#include <filesystem>
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "core/entity.h"
+#include "core/world.h"
+#include "render/camera.h"
+#include "render/mesh_renderer.h"
+#include "render/particle_system.h"
+#include "render/render_service.h"
+#include "render/render_settings.h"
+#include "render/sprite.h"
+#include "render/texture_registry.h"
+
+namespace kiln {
+namespace {
+
+// A 200x100 offscreen output looking at the origin, 10 units high.
+class OffscreenRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RenderSettings::Current().fog = false;
+        Entity& cam = world.Create("Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetPosition({0, 0, -10});
+        camera = &cam.Add<Camera>();
+        camera->orthographicSize = 5.0f;
+        camera->backgroundColor = ColorFromBytes(40, 120, 200);
+        world.AddService(render);
+    }
+    void TearDown() override { RenderSettings::Current().fog = true; }
+
+    Sprite& AddSprite(glm::vec3 at, Color color, glm::vec2 size) {
+        Entity& e = world.Create("Sprite");
+        e.transform().SetPosition(at);
+        Sprite& s = e.Add<Sprite>();
+        s.color = color;
+        s.size = size;
+        return s;
+    }
+    glm::ivec3 Pixel(const PixelImage& img, int x, int y) {
+        const Color c = img.At(x, y);
+        return glm::ivec3(glm::round(glm::vec3(c) * 255.0f));
+    }
+    // Columns of row y whose colour is c.
+    int CountRow(const PixelImage& img, int y, glm::ivec3 c) {
+        int n = 0;
+        for (int x = 0; x < img.width; ++x) n += Pixel(img, x, y) == c;
+        return n;
+    }
+
+    World world;
+    RenderService render{RenderConfig{.width = 200, .height = 100, .offscreen = true}};
+    Camera* camera = nullptr;
+};
+
+TEST_F(OffscreenRender, ClearsToTheCameraBackgroundAndDrawsSpritesBySortingOrder) {
+    ASSERT_TRUE(render.ok()) << render.error();
+    Sprite& low = AddSprite({0, 0, 0}, ColorFromBytes(255, 0, 0), {4, 4});
+    Sprite& high = AddSprite({1, 0, 0}, ColorFromBytes(0, 255, 0), {4, 4});
+    low.sortingOrder = 5;
+    high.sortingOrder = 2;
+    world.Step(1.0 / 60.0);
+    const PixelImage img = render.ReadFrame();
+    ASSERT_EQ(img.width, 200);
+    EXPECT_EQ(Pixel(img, 2, 2), glm::ivec3(40, 120, 200));
+    // 10 px per unit: the red sprite (higher order) covers the overlap.
+    EXPECT_EQ(Pixel(img, 100, 50), glm::ivec3(255, 0, 0));
+    EXPECT_EQ(Pixel(img, 125, 50), glm::ivec3(0, 255, 0));
+}
+
+TEST_F(OffscreenRender, ASpriteTurningAboutItsYAxisNarrowsOnScreen) {
+    const glm::ivec3 white(255, 255, 255);
+    Sprite& coin = AddSprite({0, 0, 0}, Color(1.0f), {4, 4});
+    world.Step(1.0 / 60.0);
+    EXPECT_NEAR(CountRow(render.ReadFrame(), 50, white), 40, 1);
+    coin.transform().SetRotation(glm::angleAxis(glm::radians(60.0f), glm::vec3(0, 1, 0)));
+    world.Step(1.0 / 60.0);
+    EXPECT_NEAR(CountRow(render.ReadFrame(), 50, white), 20, 1);
+    coin.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    world.Step(1.0 / 60.0);
+    EXPECT_LE(CountRow(render.ReadFrame(), 50, white), 1);
+}
+
+TEST_F(OffscreenRender, CameraPositionAndSizeFrameTheView) {
+    AddSprite({0, 0, 0}, Color(1.0f), {2, 2});
+    camera->transform().SetPosition({5, 0, -10});
+    camera->orthographicSize = 2.5f;  // 20 px per unit, x from 0 to 10
+    world.Step(1.0 / 60.0);
+    const PixelImage img = render.ReadFrame();
+    EXPECT_EQ(CountRow(img, 50, glm::ivec3(255)), 20);
+    EXPECT_EQ(Pixel(img, 5, 50), glm::ivec3(255));
+}
+
+TEST_F(OffscreenRender, FarObjectsTakeTheFogColour) {
+    RenderSettings::Current().fog = true;
+    RenderSettings::Current().fogColor = Color(0, 0, 0, 1);
+    RenderSettings::Current().fogDensity = 0.1f;
+    AddSprite({0, 0, 10}, Color(1.0f), {4, 4});
+    world.Step(1.0 / 60.0);
+    // exp(-1) of white remains.
+    EXPECT_NEAR(Pixel(render.ReadFrame(), 100, 50).r, 94, 2);
+}
+
+TEST_F(OffscreenRender, MeshTrianglesDrawWithTheirMaterialAndReportWorldBounds) {
+    Entity& e = world.Create("Hill");
+    e.transform().SetPosition({-5, -5, 0});
+    MeshRenderer& m = e.Add<MeshRenderer>();
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
+    mesh->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    m.mesh = mesh;
+    m.material = std::make_shared<Material>(Material{"", ColorFromBytes(220, 180, 90)});
+    world.Step(1.0 / 60.0);
+    const PixelImage img = render.ReadFrame();
+    EXPECT_EQ(Pixel(img, 100, 75), glm::ivec3(220, 180, 90));
+    EXPECT_EQ(Pixel(img, 100, 25), glm::ivec3(40, 120, 200));
+    const Bounds b = m.worldBounds();
+    EXPECT_EQ(b.min, glm::vec3(-5, -5, 0));
+    EXPECT_EQ(b.max, glm::vec3(5, 0, 0));
+}
+
+TEST_F(OffscreenRender, TexturesComeFromTheRegistryByName) {
+    PixelImage checker(2, 1);
+    checker.Set(0, 0, ColorFromBytes(255, 255, 0));
+    checker.Set(1, 0, ColorFromBytes(0, 0, 255));
+    TextureRegistry::Shared().Register("test_checker", checker);
+    Sprite& s = AddSprite({0, 0, 0}, Color(1.0f), {8, 8});
+    s.texture = "test_checker";
+    world.Step(1.0 / 60.0);
+    PixelImage img = render.ReadFrame();
+    EXPECT_EQ(Pixel(img, 70, 50), glm::ivec3(255, 255, 0));
+    EXPECT_EQ(Pixel(img, 130, 50), glm::ivec3(0, 0, 255));
+    s.flipX = true;
+    world.Step(1.0 / 60.0);
+    img = render.ReadFrame();
+    EXPECT_EQ(Pixel(img, 70, 50), glm::ivec3(0, 0, 255));
+    TextureRegistry::Shared().Remove("test_checker");
+}
+
+TEST_F(OffscreenRender, ParticleBurstsLiveForTheirLifetime) {
+    Entity& e = world.Create("Sparks");
+    ParticleSystem& p = e.Add<ParticleSystem>();
+    p.lifetime = 0.2f;
+    p.maxParticles = 8;
+    p.Burst(20);
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(p.aliveCount(), 8);  // the pool caps a burst
+    world.RunFor(0.5);
+    EXPECT_EQ(p.aliveCount(), 0);
+    p.loop = true;
+    p.Play();
+    world.RunFor(0.2);
+    EXPECT_GT(p.aliveCount(), 0);
+    p.Stop();
+    world.RunFor(0.5);
+    EXPECT_EQ(p.aliveCount(), 0);
+    EXPECT_FALSE(p.isPlaying());
+}
+
+TEST_F(OffscreenRender, ScreenshotWritesAPngOfTheNextFrame) {
+    AddSprite({0, 0, 0}, ColorFromBytes(255, 0, 0), {4, 4});
+    const auto path = std::filesystem::temp_directory_path() / "sg_render_shot.png";
+    std::filesystem::remove(path);
+    render.RequestScreenshot(path.string());
+    world.Step(1.0 / 60.0);
+    ASSERT_TRUE(render.screenshotWritten());
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 200);
+    EXPECT_EQ(loaded->h, 100);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(path);
+
+    render.RequestScreenshot("/nonexistent-folder/x.png");
+    world.Step(1.0 / 60.0);
+    EXPECT_TRUE(render.screenshotFailed());
+}
+
+}  // namespace
+}  // namespace kiln
