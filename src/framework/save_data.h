@@ -6,6 +6,11 @@
 struct PlayerData {
     explicit PlayerData(bool unlocked = false) : isUnlocked(unlocked) {}
     bool isUnlocked = false;
+
+    template <class Self, class Visit>
+    static void Fields(Self& self, Visit&& visit) {
+        visit("isUnlocked", self.isUnlocked);
+    }
 };
 
 // All persistent progress. Field order is the member order of "SavedGame.json".
@@ -39,4 +44,25 @@ public:
     // A copy made with the full constructor: volumes and haptics at their
     // defaults, no digest. Its JSON is the canonical form the digest covers.
     SaveData SaveObjectCreator() const;
+
+    // The members of the file, in file order.
+    template <class Self, class Visit>
+    static void Fields(Self& self, Visit&& visit) {
+        visit("MusicVolume", self.MusicVolume);
+        visit("SFXVolume", self.SFXVolume);
+        visit("Haptics", self.Haptics);
+        visit("Level", self.Level);
+        visit("PlayerLevel", self.PlayerLevel);
+        visit("SubLevel", self.SubLevel);
+        visit("Coins", self.Coins);
+        visit("PlayerBaseSpeed", self.PlayerBaseSpeed);
+        visit("PlayerLevelPrice", self.PlayerLevelPrice);
+        visit("LastDistanceCovered", self.LastDistanceCovered);
+        visit("DistanceToCover", self.DistanceToCover);
+        visit("RateShowed", self.RateShowed);
+        visit("PlayersData", self.PlayersData);
+        visit("OstrelAdsCounter", self.OstrelAdsCounter);
+        visit("OstrelAdsConditionalCounter", self.OstrelAdsConditionalCounter);
+        visit("hashOfSaveData", self.hashOfSaveData);
+    }
 };
