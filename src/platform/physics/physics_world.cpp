@@ -1,0 +1,303 @@
+#include "physics/physics_world.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <box2d/box2d.h>
+
+#include "core/entity.h"
+#include "core/world.h"
+#include "physics/body.h"
+#include "physics/collider.h"
+#include "physics/physics_settings.h"
+
+namespace kiln {
+namespace {
+
+std::vector<std::pair<const World*, PhysicsWorld*>>& Registry() {
+    static std::vector<std::pair<const World*, PhysicsWorld*>> registry;
+    return registry;
+}
+
+Collider* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+glm::vec2 ToVec(const b2Vec2& v) { return {v.x, v.y}; }
+
+bool Alive(const Collider* c) { return c && !c->destroyed() && c->fixture(); }
+
+void Notify(Entity& entity, const Contact& contact, int kind) {
+    for (const auto& owned : entity.components()) {
+        Component& c = *owned;
+        if (!c.isActiveAndEnabled()) continue;
+        switch (kind) {
+            case 0: c.OnContactBegin(contact); break;
+            case 1: c.OnContactStay(contact); break;
+            default: c.OnContactEnd(contact); break;
+        }
+    }
+}
+
+void NotifyTrigger(Entity& entity, const TriggerContact& contact, bool enter) {
+    for (const auto& owned : entity.components()) {
+        Component& c = *owned;
+        if (!c.isActiveAndEnabled()) continue;
+        if (enter) {
+            c.OnTriggerEnter(contact);
+        } else {
+            c.OnTriggerExit(contact);
+        }
+    }
+}
+
+}  // namespace
+
+// Box2D calls this while the world is locked: it only records.
+class PhysicsWorld::Listener : public b2ContactListener {
+public:
+    explicit Listener(PhysicsWorld& owner) : owner_(owner) {}
+    void BeginContact(b2Contact* contact) override { owner_.begun_.push_back(contact); }
+    void EndContact(b2Contact* contact) override { owner_.RecordEnd(contact); }
+
+private:
+    PhysicsWorld& owner_;
+};
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), b2_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))), listener_(std::make_unique<Listener>(*this)) {
+    masks_.fill(kAllLayers);
+    b2_->SetContactListener(listener_.get());
+    bodies_.reserve(64);
+    colliders_.reserve(256);
+    begun_.reserve(64);
+    ended_.reserve(64);
+    events_.reserve(128);
+    Registry().emplace_back(&world, this);
+    world.time().fixedDeltaTime = physicsStepSeconds;
+    world.AddService(*this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    world_.RemoveService(*this);
+    std::erase_if(Registry(), [this](const auto& p) { return p.second == this; });
+    b2_->SetContactListener(nullptr);
+    for (Collider* c : colliders_) c->Release();
+    for (Body* b : bodies_) b->Release();
+}
+
+PhysicsWorld* PhysicsWorld::Of(const World& world) {
+    for (const auto& [w, p] : Registry()) {
+        if (w == &world) return p;
+    }
+    return nullptr;
+}
+
+int PhysicsWorld::bodyCount() const { return b2_->GetBodyCount(); }
+
+glm::vec2 PhysicsWorld::gravity() const { return ToVec(b2_->GetGravity()); }
+void PhysicsWorld::SetGravity(glm::vec2 g) { b2_->SetGravity(b2Vec2(g.x, g.y)); }
+
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+    const auto ua = static_cast<size_t>(a & 31), ub = static_cast<size_t>(b & 31);
+    if (collide) {
+        masks_[ua] |= 1u << ub;
+        masks_[ub] |= 1u << ua;
+    } else {
+        masks_[ua] &= ~(1u << ub);
+        masks_[ub] &= ~(1u << ua);
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const { return (CollisionMask(a) >> (b & 31)) & 1u; }
+
+RaycastHit PhysicsWorld::Raycast(glm::vec2 origin, glm::vec2 direction, float distance, uint32_t layerMask) const {
+    struct Closest : b2RayCastCallback {
+        uint32_t mask;
+        RaycastHit hit;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
+            Collider* c = ColliderOf(f);
+            if (f->IsSensor() || !c || !((mask >> (c->entity().layer() & 31)) & 1u)) return -1.0f;
+            hit.collider = c;
+            hit.point = ToVec(p);
+            hit.normal = ToVec(n);
+            hit.distance = fraction;
+            return fraction;
+        }
+    } cb;
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !(distance > 0.0f)) return {};
+    cb.mask = layerMask;
+    const glm::vec2 end = origin + direction / len * distance;
+    b2_->RayCast(&cb, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
+    cb.hit.distance *= distance;
+    return cb.hit;
+}
+
+void PhysicsWorld::Register(Body& body) {
+    if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) bodies_.push_back(&body);
+}
+void PhysicsWorld::Unregister(Body& body) { std::erase(bodies_, &body); }
+void PhysicsWorld::Register(Collider& collider) {
+    if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end()) colliders_.push_back(&collider);
+}
+void PhysicsWorld::Unregister(Collider& collider) {
+    std::erase(colliders_, &collider);
+    std::erase_if(ended_, [&](const Event& e) { return e.a == &collider || e.b == &collider; });
+}
+
+void PhysicsWorld::DetachColliders(Body& body) {
+    for (Collider* c : colliders_) {
+        if (c->body_ != &body) continue;
+        c->Detach();
+        c->body_ = nullptr;
+    }
+}
+
+void PhysicsWorld::ForgetFixture(const b2Fixture* fixture, const Collider& collider) {
+    std::erase_if(begun_, [&](b2Contact* c) { return c->GetFixtureA() == fixture || c->GetFixtureB() == fixture; });
+    std::erase_if(ended_, [&](const Event& e) { return e.a == &collider || e.b == &collider; });
+}
+
+void PhysicsWorld::RecordEnd(b2Contact* contact) {
+    Collider* a = ColliderOf(contact->GetFixtureA());
+    Collider* b = ColliderOf(contact->GetFixtureB());
+    const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    auto it = std::find(begun_.begin(), begun_.end(), contact);
+    if (it != begun_.end()) {
+        // Began and ended before delivery: keep both, in order.
+        begun_.erase(it);
+        ended_.push_back({trigger ? EventKind::TriggerEnter : EventKind::Begin, a, b, {}, 0, {}});
+    }
+    ended_.push_back({trigger ? EventKind::TriggerExit : EventKind::End, a, b, {}, 0, {}});
+}
+
+void PhysicsWorld::StepPhysics(World&, float dt) {
+    PushTeleports();
+    b2_->Step(dt, physicsVelocityIterations, physicsPositionIterations);
+    PullPoses();
+    CollectEvents();
+    for (const Event& e : events_) Deliver(e);
+    events_.clear();
+}
+
+void PhysicsWorld::PushTeleports() {
+    // Colliders first: the body pass clears the flag of the body's own entity.
+    for (Collider* c : colliders_) {
+        Transform& t = c->transform();
+        if (!t.hasChanged || !c->fixture()) continue;
+        c->SyncPlacement();
+        if (!c->body_ || &c->body_->entity() != &c->entity()) t.hasChanged = false;
+    }
+    for (Body* b : bodies_) {
+        Transform& t = b->transform();
+        if (!t.hasChanged) continue;
+        t.hasChanged = false;
+        b2Body* body = b->body_;
+        if (!body) continue;
+        const glm::vec2 p(t.position());
+        const bool moved = glm::any(glm::greaterThan(glm::abs(p - b->syncedPosition_), glm::vec2(1e-5f)));
+        float angle = body->GetAngle();
+        bool turned = false;
+        if (!b->settings_.freezeRotation) {
+            const float a = glm::radians(t.angleZ());
+            turned = std::abs(a - b->syncedAngle_) > 1e-5f;
+            if (turned) angle = a;
+        }
+        if (moved || turned) {
+            body->SetTransform(b2Vec2(p.x, p.y), angle);
+            body->SetAwake(true);
+            b->syncedPosition_ = p;
+            b->syncedAngle_ = angle;
+        }
+    }
+}
+
+void PhysicsWorld::PullPoses() {
+    for (Body* b : bodies_) {
+        b2Body* body = b->body_;
+        if (!body || body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
+        Transform& t = b->transform();
+        const glm::vec2 p = ToVec(body->GetPosition());
+        t.SetPosition(glm::vec3(p, t.position().z));
+        b->syncedPosition_ = p;
+        if (!b->settings_.freezeRotation) {
+            const float a = body->GetAngle();
+            t.SetAngleZ(glm::degrees(a));
+            b->syncedAngle_ = glm::radians(t.angleZ());
+        }
+        t.hasChanged = false;
+    }
+}
+
+void PhysicsWorld::CollectEvents() {
+    events_.clear();
+    for (b2Contact* c : begun_) {
+        Collider* a = ColliderOf(c->GetFixtureA());
+        Collider* b = ColliderOf(c->GetFixtureB());
+        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) {
+            events_.push_back({EventKind::TriggerEnter, a, b, {}, 0, {}});
+            continue;
+        }
+        Event e{EventKind::Begin, a, b, {}, 0, {}};
+        b2WorldManifold wm;
+        c->GetWorldManifold(&wm);
+        e.pointCount = c->GetManifold()->pointCount;
+        for (int i = 0; i < e.pointCount; ++i) e.points[i] = ToVec(wm.points[i]);
+        e.normal = ToVec(wm.normal);
+        events_.push_back(e);
+    }
+    for (b2Contact* c = b2_->GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+        if (std::find(begun_.begin(), begun_.end(), c) != begun_.end()) continue;
+        Event e{EventKind::Stay, ColliderOf(c->GetFixtureA()), ColliderOf(c->GetFixtureB()), {}, 0, {}};
+        b2WorldManifold wm;
+        c->GetWorldManifold(&wm);
+        e.pointCount = c->GetManifold()->pointCount;
+        for (int i = 0; i < e.pointCount; ++i) e.points[i] = ToVec(wm.points[i]);
+        e.normal = ToVec(wm.normal);
+        events_.push_back(e);
+    }
+    begun_.clear();
+    events_.insert(events_.end(), ended_.begin(), ended_.end());
+    ended_.clear();
+}
+
+void PhysicsWorld::Deliver(const Event& e) {
+    // Earlier handlers may have destroyed either side.
+    if (!Alive(e.a) || !Alive(e.b)) return;
+    const bool trigger = e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerExit;
+    const auto side = [&](Collider* own, Collider* other, float sign) {
+        Entity& ownEntity = own->entity();
+        Entity* bodyEntity = own->bodyEntity();
+        if (trigger) {
+            const TriggerContact tc{&other->entity(), other, own};
+            const bool enter = e.kind == EventKind::TriggerEnter;
+            NotifyTrigger(ownEntity, tc, enter);
+            if (bodyEntity && bodyEntity != &ownEntity) NotifyTrigger(*bodyEntity, tc, enter);
+            return;
+        }
+        Contact contact;
+        contact.other = &other->entity();
+        contact.otherCollider = other;
+        contact.ownCollider = own;
+        contact.pointCount = e.pointCount;
+        contact.points[0] = e.points[0];
+        contact.points[1] = e.points[1];
+        contact.normal = e.normal * sign;
+        const b2Body* ob = other->fixture()->GetBody();
+        const b2Body* mb = own->fixture()->GetBody();
+        const b2Vec2 at = e.pointCount > 0 ? b2Vec2(e.points[0].x, e.points[0].y) : mb->GetPosition();
+        contact.relativeVelocity = ToVec(ob->GetLinearVelocityFromWorldPoint(at) - mb->GetLinearVelocityFromWorldPoint(at));
+        const int kind = e.kind == EventKind::Begin ? 0 : e.kind == EventKind::Stay ? 1 : 2;
+        Notify(ownEntity, contact, kind);
+        if (bodyEntity && bodyEntity != &ownEntity) Notify(*bodyEntity, contact, kind);
+    };
+    side(e.a, e.b, 1.0f);
+    if (Alive(e.a) && Alive(e.b)) side(e.b, e.a, -1.0f);
+}
+
+void PhysicsWorld::OnEntityRemoved(Entity&) {
+    // Bodies and colliders leave through their OnDestroyed hooks, which run
+    // before this; nothing else refers to entities.
+}
+
+}  // namespace kiln

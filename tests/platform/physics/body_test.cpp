@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "physics/physics_settings.h"
+#include "physics_fixture.h"
+
+namespace {
+
+using kiln::Body;
+
+TEST_F(PhysicsTest, JoiningTheWorldSetsTheProjectStep) {
+    EXPECT_FLOAT_EQ(world.time().fixedDeltaTime, kiln::physicsStepSeconds);
+    EXPECT_EQ(kiln::PhysicsWorld::Of(world), &physics);
+}
+
+TEST_F(PhysicsTest, GravityScaleMultipliesWorldGravityPerBody) {
+    physics.SetGravity({0.0f, -10.0f});
+    kiln::Entity& normal = Ball({0, 0});
+    kiln::Entity& heavy = Ball({5, 0}, 0.5f, {.gravityScale = 2.0f});
+    kiln::Entity& floating = Ball({10, 0}, 0.5f, {.gravityScale = 0.0f});
+    StepFrames(10);  // 0.2 s
+    const float t = 10 * kiln::physicsStepSeconds;
+    EXPECT_NEAR(normal.Get<Body>()->velocity().y, -10.0f * t, 1e-3f);
+    EXPECT_NEAR(heavy.Get<Body>()->velocity().y, -20.0f * t, 1e-3f);
+    EXPECT_FLOAT_EQ(floating.Get<Body>()->velocity().y, 0.0f);
+    // The transforms follow the bodies.
+    EXPECT_LT(normal.transform().position().y, -0.1f);
+    EXPECT_FLOAT_EQ(floating.transform().position().y, 0.0f);
+}
+
+TEST_F(PhysicsTest, UnsimulatedBodyStaysPutUntilSwitchedOn) {
+    kiln::Entity& e = Ball({0, 3}, 0.5f, {.simulated = false});
+    Body& b = *e.Get<Body>();
+    b.AddForce({100.0f, 0.0f});
+    StepFrames(20);
+    EXPECT_EQ(e.transform().position(), glm::vec3(0, 3, 0));
+    b.SetSimulated(true);
+    StepFrames(5);
+    EXPECT_LT(e.transform().position().y, 3.0f);
+}
+
+TEST_F(PhysicsTest, ForceActsOnTheComingStepOnly) {
+    physics.SetGravity({0.0f, 0.0f});
+    kiln::Entity& e = Ball({0, 0}, 0.5f, {.mass = 2.0f});
+    Body& b = *e.Get<Body>();
+    EXPECT_FLOAT_EQ(b.mass(), 2.0f);
+    b.AddForce({10.0f, 0.0f});  // a = 5 m/s², for one step
+    StepFrames(1);
+    const float after = b.velocity().x;
+    EXPECT_NEAR(after, 5.0f * kiln::physicsStepSeconds, 1e-5f);
+    StepFrames(3);
+    EXPECT_FLOAT_EQ(b.velocity().x, after);
+}
+
+TEST_F(PhysicsTest, VelocityWriteAndLinearDrag) {
+    physics.SetGravity({0.0f, 0.0f});
+    kiln::Entity& free = Ball({0, 0});
+    kiln::Entity& dragged = Ball({0, 5}, 0.5f, {.linearDrag = 2.0f});
+    free.Get<Body>()->SetVelocity({3.0f, 0.0f});
+    dragged.Get<Body>()->SetVelocity({3.0f, 0.0f});
+    StepFrames(10);
+    EXPECT_FLOAT_EQ(free.Get<Body>()->velocity().x, 3.0f);
+    EXPECT_LT(dragged.Get<Body>()->velocity().x, 3.0f * 0.75f);
+    EXPECT_NEAR(free.transform().position().x, 3.0f * 10 * kiln::physicsStepSeconds, 1e-4f);
+}
+
+TEST_F(PhysicsTest, TeleportedTransformMovesItsBody) {
+    kiln::Entity& e = Ball({0, 0});
+    StepFrames(3);
+    e.transform().SetPosition({20.0f, 7.0f, 0.0f});
+    StepFrames(1);
+    EXPECT_NEAR(e.Get<Body>()->position().x, 20.0f, 1e-4f);
+    EXPECT_NEAR(e.transform().position().x, 20.0f, 1e-4f);
+    EXPECT_LT(e.transform().position().y, 7.0f + 1e-4f);
+    EXPECT_GT(e.transform().position().y, 6.5f);
+}
+
+TEST_F(PhysicsTest, FrozenRotationKeepsTheGamesRotation) {
+    Floor(0.0f);
+    kiln::Entity& e = Ball({0, 0.6f}, 0.5f, {.freezeRotation = true});
+    e.Get<Body>()->SetVelocity({4.0f, 0.0f});
+    e.transform().LookAt(glm::vec3(0, -10, 0));
+    const glm::quat facing = e.transform().rotation();
+    StepFrames(10);
+    const glm::quat now = e.transform().rotation();
+    EXPECT_NEAR(glm::dot(now, facing), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(e.Get<Body>()->angle(), 0.0f);
+}
+
+TEST_F(PhysicsTest, FreeBodyRollsAndItsTransformTurns) {
+    Floor(0.0f);
+    kiln::Entity& e = Ball({0, 0.5f});
+    e.Get<Body>()->SetVelocity({4.0f, 0.0f});
+    StepFrames(25);
+    EXPECT_LT(e.transform().angleZ(), -5.0f);  // rolling right turns clockwise
+}
+
+TEST_F(PhysicsTest, DestroyedBodyLeavesTheSimulation) {
+    Floor(0.0f);
+    kiln::Entity& e = Ball({0, 0.5f});
+    StepFrames(3);
+    const int before = physics.bodyCount();
+    world.Destroy(e);
+    StepFrames(3);
+    EXPECT_EQ(physics.bodyCount(), before - 1);
+}
+
+}  // namespace

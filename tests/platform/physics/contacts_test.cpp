@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+
+namespace {
+
+using kiln::Body;
+
+TEST_F(PhysicsTest, ContactBeginsStaysEveryStepAndEnds) {
+    Floor(0.0f).SetName("floor");
+    kiln::Entity& ball = Ball({0, 0.6f});
+    auto& log = ball.Add<ContactLog>();
+    auto& floorLog = world.FindByName("floor")->Add<ContactLog>();
+    world.RunUntil([&] { return !log.events.empty(); }, 1.0, world.time().fixedDeltaTime);
+    EXPECT_EQ(log.events.front(), "begin:floor");
+    StepFrames(12);
+    EXPECT_EQ(log.Count("begin"), 1);
+    EXPECT_EQ(log.Count("stay"), 12);  // one per step while resting
+    EXPECT_EQ(floorLog.events.front(), "begin:ball");
+
+    // The contact point sits under the ball on the floor's top; the normal
+    // points from the ball towards the floor.
+    const kiln::Contact& c = log.contacts.back();
+    ASSERT_GE(c.pointCount, 1);
+    EXPECT_NEAR(c.points[0].y, 0.0f, 0.02f);
+    EXPECT_NEAR(c.points[0].x, 0.0f, 0.02f);
+    EXPECT_NEAR(c.normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(floorLog.contacts.back().normal.y, 1.0f, 1e-3f);
+
+    ball.transform().SetPosition({0.0f, 10.0f, 0.0f});
+    StepFrames(1);
+    EXPECT_EQ(log.events.back(), "end:floor");
+    const size_t count = log.events.size();
+    StepFrames(3);
+    EXPECT_EQ(log.events.size(), count);
+}
+
+// Switches its own body off from inside the contact hook: events arrive after
+// the simulation step, so this is allowed.
+class StopOnContact : public kiln::Component {
+public:
+    void OnContactBegin(const kiln::Contact&) override {
+        entity().Get<Body>()->SetVelocity({0, 0});
+        entity().Get<Body>()->SetSimulated(false);
+        ++hits;
+    }
+    int hits = 0;
+};
+
+TEST_F(PhysicsTest, HandlersMayChangeBodiesDuringDelivery) {
+    Floor(0.0f);
+    kiln::Entity& ball = Ball({0, 3.0f});
+    auto& stop = ball.Add<StopOnContact>();
+    auto& log = ball.Add<ContactLog>();
+    StepFrames(60);
+    EXPECT_EQ(stop.hits, 1);
+    EXPECT_FALSE(ball.Get<Body>()->simulated());
+    // The contact ended when the body stopped being simulated.
+    EXPECT_EQ(log.events.back(), "end:floor");
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, TriggerReportsEnterAndExitWithoutStopping) {
+    kiln::Entity& zone = world.Create("zone");
+    zone.transform().SetPosition({0, -3, 0});
+    zone.Add<kiln::BoxCollider>(glm::vec2(4.0f, 1.0f), kiln::ColliderSettings{.isTrigger = true});
+    kiln::Entity& ball = Ball({0, 0});
+    auto& log = ball.Add<ContactLog>();
+    auto& zoneLog = zone.Add<ContactLog>();
+    StepFrames(100);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter:zone", "exit:zone"}));
+    EXPECT_EQ(zoneLog.events, (std::vector<std::string>{"enter:ball", "exit:ball"}));
+    EXPECT_LT(ball.transform().position().y, -5.0f);
+}
+
+TEST_F(PhysicsTest, LayersThatDoNotCollidePassThrough) {
+    physics.SetLayersCollide(3, 4, false);
+    kiln::Entity& floor = Floor(0.0f);
+    floor.SetLayer(4);
+    floor.Get<kiln::Collider>()->Rebuild();
+    kiln::Entity& ghost = world.Create("ghost");
+    ghost.SetLayer(3);
+    ghost.transform().SetPosition({0, 1, 0});
+    ghost.Add<Body>();
+    ghost.Add<kiln::CircleCollider>(0.5f);
+    kiln::Entity& solid = Ball({3, 1});
+    StepFrames(60);
+    EXPECT_LT(ghost.transform().position().y, -2.0f);
+    EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, RaycastFindsClosestColliderOnMaskedLayers) {
+    kiln::Entity& low = Floor(0.0f);
+    low.SetName("low");
+    kiln::Entity& high = Floor(2.0f, 4.0f);
+    high.SetName("high");
+    high.SetLayer(5);
+    high.Get<kiln::Collider>()->Rebuild();
+    kiln::Entity& sensor = world.Create("sensor");
+    sensor.transform().SetPosition({0, 5, 0});
+    sensor.Add<kiln::BoxCollider>(glm::vec2(10.0f, 1.0f), kiln::ColliderSettings{.isTrigger = true});
+    StepFrames(1);
+
+    kiln::RaycastHit any = physics.Raycast({0, 10}, {0, -1}, 20.0f);
+    ASSERT_TRUE(any);
+    EXPECT_EQ(&any.collider->entity(), &high);  // triggers are not hit
+    EXPECT_NEAR(any.point.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(any.distance, 8.0f, 1e-4f);
+    EXPECT_NEAR(any.normal.y, 1.0f, 1e-4f);
+
+    kiln::RaycastHit masked = physics.Raycast({0, 10}, {0, -1}, 20.0f, 1u << 0);
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(&masked.collider->entity(), &low);
+    EXPECT_FALSE(physics.Raycast({0, 10}, {0, -1}, 5.0f));
+}
+
+TEST_F(PhysicsTest, ColliderFollowsItsEntitysScale) {
+    kiln::Entity& block = world.Create("block");
+    block.transform().SetPosition({0, 0, 0});
+    block.Add<kiln::BoxCollider>(glm::vec2(4.0f, 1.0f));  // top at 0.5
+    block.transform().SetLocalScale({1.0f, 3.0f, 1.0f});   // top at 1.5
+    kiln::Entity& ball = Ball({0, 4});
+    StepFrames(80);
+    EXPECT_NEAR(ball.transform().position().y, 2.0f, 0.05f);
+    block.transform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    StepFrames(80);
+    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ChildColliderSitsWhereItsEntityIs) {
+    kiln::Entity& root = world.Create("root");
+    root.transform().SetPosition({0, 4, 0});
+    root.Add<Body>();
+    kiln::Entity& foot = world.Create("foot", &root.transform());
+    foot.transform().SetLocalPosition({0, -1, 0});
+    foot.Add<kiln::CircleCollider>(0.25f);
+    Floor(0.0f);
+    StepFrames(100);
+    EXPECT_NEAR(root.transform().position().y, 1.25f, 0.05f);
+}
+
+TEST_F(PhysicsTest, DestroyingBothSidesOfPendingContactsIsSafe) {
+    kiln::Entity& floor = Floor(0.0f);
+    kiln::Entity& ball = Ball({0, 0.5f});
+    ball.Add<ContactLog>();
+    StepFrames(3);
+    world.Destroy(floor);
+    world.Destroy(ball);
+    StepFrames(3);
+    EXPECT_EQ(physics.bodyCount(), 0);
+}
+
+}  // namespace
