@@ -1,0 +1,50 @@
+#include "race/game_events_collection.h"
+
+#include "core/world.h"
+#include "race/pemble_game_manager.h"
+#include "race/score_handler.h"
+
+#if __has_include("race/bonus_lines_manager.h")
+#include "race/bonus_lines_manager.h"
+#define SG_HAS_BONUS_LINES 1
+#endif
+#if __has_include("input/input.h")
+#include "input/input.h"
+#define SG_HAS_INPUT 1
+#endif
+
+namespace {
+constexpr float kGameOverPanelDelay = 0.5f;
+}
+
+void GameEventsCollection::OnCreate() { instance = this; }
+
+void GameEventsCollection::OnDestroyed() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameEventsCollection::OnFrame() {
+#ifdef SG_HAS_INPUT
+    // Developer shortcut: Space restarts the scene.
+    if (kiln::Input::keyDown(kiln::Key::Space) && !world().activeScene().empty()) {
+        world().LoadScene(world().activeScene());
+    }
+#endif
+}
+
+void GameEventsCollection::StartGame() { gameStarted = true; }
+
+void GameEventsCollection::IncreasePoint(int val) {
+    if (ScoreHandler::instance) ScoreHandler::instance->increaseScore(val);
+}
+
+void GameEventsCollection::GetSpecialPoints(int value) {
+    if (ScoreHandler::instance) ScoreHandler::instance->increaseSpecialPoints(value);
+}
+
+void GameEventsCollection::GameOver() {
+#ifdef SG_HAS_BONUS_LINES
+    if (BonusLinesManager::instance) BonusLinesManager::instance->FadeBottomLine(false);
+#endif
+    if (PembleGameManager::instance) PembleGameManager::instance->GameOver(kGameOverPanelDelay);
+}

@@ -1,0 +1,43 @@
+#include "race/world_graphics_manager.h"
+
+#include "core/world.h"
+#include "race/main_camera.h"
+#include "race/pemble_game_manager.h"
+
+namespace {
+bool SameName(const kiln::Weak<kiln::Entity>& placed, const SceneObjectTemplate& chosen) {
+    const kiln::Entity* e = placed.get();
+    return e && e->name() == chosen.name;
+}
+}  // namespace
+
+void WorldGraphicsManager::OnCreate() { instance = this; }
+
+void WorldGraphicsManager::OnDestroyed() {
+    if (instance == this) instance = nullptr;
+}
+
+void WorldGraphicsManager::OnFrame() {
+    const PembleGameManager* game = PembleGameManager::instance;
+    if (!game || game->gameState != PembleGameManager::GameState::menu) return;
+    SwapWorld();
+    SwapBall();
+}
+
+void WorldGraphicsManager::SwapWorld() {
+    if (!currentWorldObject || SameName(scene_world, currentWorldObject)) return;
+    if (kiln::Entity* old = scene_world.get()) world().Destroy(*old);
+    kiln::Camera* cam = MainCamera(world());
+    kiln::Entity& placed = world().Spawn(currentWorldObject.build, cam ? &cam->transform() : nullptr);
+    placed.SetName(currentWorldObject.name);
+    placed.transform().SetLocalPosition(glm::vec3(0.0f));
+    scene_world = placed.weak();
+}
+
+void WorldGraphicsManager::SwapBall() {
+    if (!currentBallObject || SameName(scene_ball, currentBallObject)) return;
+    if (kiln::Entity* old = scene_ball.get()) world().Destroy(*old);
+    kiln::Entity& placed = world().Spawn(currentBallObject.build);
+    placed.SetName(currentBallObject.name);
+    scene_ball = placed.weak();
+}
