@@ -26,6 +26,7 @@ RenderService::RenderService(const RenderConfig& config) {
 }
 
 RenderService::~RenderService() {
+    for (RenderOverlay* o : state_->overlays) o->OnRenderServiceGone();
     backend_.reset();
 }
 

@@ -16,6 +16,8 @@ class RenderOverlay {
 public:
     virtual ~RenderOverlay() = default;
     virtual void DrawOverlay(World& world, RenderBackend& backend) = 0;
+    // The service is going away: drop everything made with its backend.
+    virtual void OnRenderServiceGone() {}
 };
 
 struct RenderConfig {

@@ -16,6 +16,25 @@ public:
     glm::vec2 anchoredPosition{0.0f};
     glm::vec2 sizeDelta{100.0f, 100.0f};
     glm::vec2 pivot{0.5f, 0.5f};
+
+    // Set by the UI service's layout every frame: the element's rectangle in
+    // screen pixels (x, y of the bottom left corner, width, height; origin
+    // at the bottom left of the output, y up).
+    glm::vec4 screenRect{0.0f};
+    bool ContainsScreenPoint(glm::vec2 p) const {
+        return p.x >= screenRect.x && p.y >= screenRect.y && p.x <= screenRect.x + screenRect.z &&
+               p.y <= screenRect.y + screenRect.w;
+    }
+
+    // The rectangle (x, y, w, h) of an element inside parent, both in the
+    // parent's units.
+    glm::vec4 RectIn(const glm::vec4& parent) const {
+        const glm::vec2 a0(parent.x + anchorMin.x * parent.z, parent.y + anchorMin.y * parent.w);
+        const glm::vec2 a1(parent.x + anchorMax.x * parent.z, parent.y + anchorMax.y * parent.w);
+        const glm::vec2 size = a1 - a0 + sizeDelta;
+        const glm::vec2 at = a0 + (a1 - a0) * pivot + anchoredPosition - size * pivot;
+        return {at.x, at.y, size.x, size.y};
+    }
 };
 
 }  // namespace kiln

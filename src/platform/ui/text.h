@@ -19,6 +19,9 @@ public:
     int fontSize = 32;
     bool richText = true;
     TextAlign align = TextAlign::Center;
+    // Texts let touches through by default: a score over the race must not
+    // swallow the player's touch.
+    bool raycastTarget = false;
 
 private:
     std::string text_;

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/entity.h"
+#include "core/weak_ref.h"
 
 namespace kiln {
 
@@ -10,6 +12,8 @@ namespace kiln {
 class Toggle : public Component {
 public:
     bool interactable = true;
+    // Shown while on (the check mark), hidden while off, by the UI service.
+    Weak<Entity> graphic;
     bool isOn() const { return isOn_; }
     void SetIsOn(bool on) {
         if (on == isOn_) return;

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/color.h"
+
+namespace kiln {
+
+// A stretch of text in one colour.
+struct TextRun {
+    std::string text;
+    Color color;
+    bool operator==(const TextRun&) const = default;
+};
+
+// Splits text at <color=#RRGGBB> / <color=#RRGGBBAA> ... </color> tags
+// (nested: the innermost open tag wins). Anything else that looks like a
+// tag - other names, bad colours, a </color> with nothing open - is kept as
+// text. Adjacent runs of the same colour are merged; empty runs dropped.
+std::vector<TextRun> ParseRichText(std::string_view text, const Color& base);
+
+// The text with the colour tags taken out, as ParseRichText reads them.
+std::string StripColorTags(std::string_view text);
+
+}  // namespace kiln

@@ -1,0 +1,246 @@
+#include "ui/ui_service.h"
+
+#include <algorithm>
+
+#include "core/entity.h"
+#include "core/world.h"
+#include "input/input.h"
+#include "render/live_list.h"
+#include "render/render_backend.h"
+#include "ui/button.h"
+#include "ui/canvas.h"
+#include "ui/image.h"
+#include "ui/image_fill.h"
+#include "ui/input_field.h"
+#include "ui/raw_image.h"
+#include "ui/rect_transform.h"
+#include "ui/slider.h"
+#include "ui/text.h"
+#include "ui/text_painter.h"
+#include "ui/toggle.h"
+
+namespace kiln {
+namespace {
+
+bool Catches(const Entity& e) {
+    if (const Image* i = e.Get<Image>(); i && i->enabled() && i->raycastTarget) return true;
+    if (const RawImage* r = e.Get<RawImage>(); r && r->enabled() && r->raycastTarget) return true;
+    if (const Text* t = e.Get<Text>(); t && t->enabled() && t->raycastTarget) return true;
+    return e.Get<Button>() || e.Get<Toggle>() || e.Get<Slider>() || e.Get<InputField>();
+}
+
+bool IsHandler(const Entity& e) { return e.Get<Button>() || e.Get<Toggle>() || e.Get<Slider>() || e.Get<InputField>(); }
+
+// Keeps a toggle's check mark and a slider's fill and handle in step with
+// their values before the layout places them.
+void SyncControls(Entity& e) {
+    if (Toggle* t = e.Get<Toggle>()) {
+        if (Entity* g = t->graphic.get(); g && g->activeSelf() != t->isOn()) g->SetActive(t->isOn());
+    }
+    if (Slider* s = e.Get<Slider>()) {
+        const float v = s->normalizedValue();
+        if (RectTransform* fill = s->fillRect.get()) fill->anchorMax.x = v;
+        if (RectTransform* handle = s->handleRect.get()) handle->anchorMin.x = handle->anchorMax.x = v;
+    }
+    if (InputField* f = e.Get<InputField>()) {
+        if (Text* t = f->textComponent.get(); t && t->text() != f->text()) t->SetText(f->text());
+        if (Text* p = f->placeholder.get(); p && p->entity().activeSelf() != f->text().empty())
+            p->entity().SetActive(f->text().empty());
+    }
+}
+
+}  // namespace
+
+UiService::UiService(RenderService* render) : render_(render), text_(std::make_unique<TextPainter>()) {
+    nodes_.reserve(256);
+    canvases_.reserve(8);
+    if (render_) render_->AddOverlay(*this);
+}
+
+UiService::~UiService() {
+    if (render_) {
+        render_->RemoveOverlay(*this);
+        text_->Release();
+    }
+}
+
+void UiService::OnRenderServiceGone() {
+    render_ = nullptr;
+    text_->Release();
+}
+
+glm::vec2 UiService::screenSize() const {
+    if (render_ && render_->ok()) return glm::vec2(render_->outputSize());
+    return screenSize_;
+}
+
+void UiService::Visit(Entity& e, const glm::vec4& parentRect, float scale, float alpha, bool blocks,
+                      bool interactable) {
+    if (!e.activeInHierarchy() || e.destroyed()) return;
+    SyncControls(e);
+    glm::vec4 rect = parentRect;
+    if (RectTransform* rt = e.Get<RectTransform>()) {
+        // Canvas units to pixels: anchors are fractions, offsets scale.
+        RectTransform scaled;
+        scaled.anchorMin = rt->anchorMin;
+        scaled.anchorMax = rt->anchorMax;
+        scaled.pivot = rt->pivot;
+        scaled.anchoredPosition = rt->anchoredPosition * scale;
+        scaled.sizeDelta = rt->sizeDelta * scale;
+        rect = e.Get<Canvas>() ? parentRect : scaled.RectIn(parentRect);
+        // The transform adds its own offset and scale about the pivot, so
+        // tweens of position and scale work on UI elements too.
+        const Transform& t = e.transform();
+        const glm::vec2 s(t.localScale());
+        const glm::vec2 pivotAt(rect.x + rect.z * rt->pivot.x, rect.y + rect.w * rt->pivot.y);
+        rect = {pivotAt.x - rect.z * rt->pivot.x * s.x + t.localPosition().x * scale,
+                pivotAt.y - rect.w * rt->pivot.y * s.y + t.localPosition().y * scale, rect.z * s.x, rect.w * s.y};
+        rt->screenRect = rect;
+    }
+    if (const CanvasGroup* g = e.Get<CanvasGroup>(); g && g->enabled()) {
+        alpha *= g->alpha;
+        blocks = blocks && g->blocksRaycasts;
+        interactable = interactable && g->interactable;
+    }
+    nodes_.push_back({&e, rect, scale, alpha, blocks && Catches(e), interactable});
+    for (Transform* child : e.transform().children()) Visit(child->entity(), rect, scale, alpha, blocks, interactable);
+}
+
+void UiService::Layout(World& world) {
+    nodes_.clear();
+    canvases_.clear();
+    for (Canvas* c : LiveList<Canvas>::Of().items()) {
+        if (&c->world() == &world) canvases_.push_back(c);
+    }
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    const glm::vec2 screen = screenSize();
+    for (Canvas* c : canvases_) {
+        // A canvas nested in another canvas's tree is drawn with that tree.
+        if (c->transform().parent() && c->transform().parent()->entity().GetInParent<Canvas>()) continue;
+        Visit(c->entity(), {0.0f, 0.0f, screen.x, screen.y}, c->ScaleFor(screen), 1.0f, true, true);
+    }
+}
+
+Entity* UiService::HitTest(glm::vec2 p) const {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        const glm::vec4& r = it->rect;
+        if (it->blocks && p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w) return it->entity;
+    }
+    return nullptr;
+}
+
+Entity* UiService::HandlerOf(Entity* hit) const {
+    for (Entity* e = hit; e; e = e->transform().parent() ? &e->transform().parent()->entity() : nullptr) {
+        if (IsHandler(*e)) return e;
+        if (e->Get<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+void UiService::RoutePointer(World&) {
+    const glm::vec2 p = Input::pointerPosition();
+    auto interactableAt = [&](Entity* e) {
+        for (const Node& n : nodes_) {
+            if (n.entity == e) return n.interactable;
+        }
+        return false;
+    };
+    if (Input::pointerDown()) {
+        Entity* hit = HitTest(p);
+        Entity* handler = HandlerOf(hit);
+        if (hit) Input::MarkPressOverUi();
+        InputField* field = focused_.get() ? focused_->Get<InputField>() : nullptr;
+        if (field && focused_.get() != handler) {
+            field->EndEdit();
+            focused_.reset();
+        }
+        pressed_ = handler && interactableAt(handler) ? handler->weak() : Weak<Entity>();
+        if (Entity* e = pressed_.get()) {
+            if (InputField* f = e->Get<InputField>(); f && f->interactable && f->isActiveAndEnabled()) {
+                f->Focus();
+                focused_ = e->weak();
+            }
+        }
+    }
+    if (Entity* e = pressed_.get()) {
+        Slider* s = e->Get<Slider>();
+        if (s && s->interactable && s->isActiveAndEnabled() && (Input::pointerHeld() || Input::pointerUp())) {
+            if (const RectTransform* rt = e->Get<RectTransform>(); rt && rt->screenRect.z > 0.0f)
+                s->SetNormalizedValue(std::clamp((p.x - rt->screenRect.x) / rt->screenRect.z, 0.0f, 1.0f));
+        }
+    }
+    if (Input::pointerUp()) {
+        Entity* e = pressed_.get();
+        pressed_.reset();
+        if (e && HandlerOf(HitTest(p)) == e) {
+            if (Button* b = e->Get<Button>()) b->Click();
+            if (Toggle* t = e->Get<Toggle>()) t->Click();
+        }
+    }
+    if (InputField* f = focused_.get() ? focused_->Get<InputField>() : nullptr) {
+        if (!Input::textTyped().empty()) f->Type(Input::textTyped());
+        if (Input::keyDown(Key::Backspace)) f->Backspace();
+        if (Input::keyDown(Key::Return)) {
+            f->EndEdit();
+            focused_.reset();
+        }
+    }
+}
+
+void UiService::PollInput(World& world) {
+    Layout(world);
+    RoutePointer(world);
+    // What the pointer changed shows at once, also without a render pass.
+    for (const Node& n : nodes_) SyncControls(*n.entity);
+}
+
+void UiService::DrawOverlay(World& world, RenderBackend& backend) {
+    Layout(world);
+    const float height = screenSize().y;
+    const int64_t frame = world.time().frameCount;
+    // Rectangles are y up; the backend draws y down.
+    auto toBackend = [height](const glm::vec4& r) { return glm::vec4(r.x, height - r.y - r.w, r.z, r.w); };
+    const Entity* pressed = pressed_.get();
+    for (const Node& n : nodes_) {
+        Entity& e = *n.entity;
+        if (n.alpha <= 0.0f) continue;
+        if (const Image* img = e.Get<Image>(); img && img->enabled()) {
+            Color c = img->color;
+            if (const Button* b = e.Get<Button>()) {
+                if (!b->interactable || !n.interactable) c *= Color(0.6f, 0.6f, 0.6f, 0.7f);
+                else if (&e == pressed && Input::pointerHeld()) c *= Color(0.8f, 0.8f, 0.8f, 1.0f);
+            }
+            c.a *= n.alpha;
+            glm::vec2 pts[kMaxFillVertices], uv[kMaxFillVertices];
+            const int count = FillPolygon(n.rect, img->fillMethod, img->fillAmount(), img->fillOrigin,
+                                          img->fillClockwise, pts, uv);
+            if (count >= 3 && c.a > 0.0f) {
+                SDL_Vertex v[kMaxFillVertices];
+                const SDL_Color sc = ToSdlColor(c);
+                for (int i = 0; i < count; ++i)
+                    v[i] = SDL_Vertex{{pts[i].x, height - pts[i].y}, sc, {uv[i].x, 1.0f - uv[i].y}};
+                int idx[(kMaxFillVertices - 2) * 3];
+                for (int i = 1; i + 1 < count; ++i) {
+                    idx[(i - 1) * 3] = 0;
+                    idx[(i - 1) * 3 + 1] = i;
+                    idx[(i - 1) * 3 + 2] = i + 1;
+                }
+                backend.AddTriangles(backend.Texture(img->texture), v, count, idx, (count - 2) * 3);
+            }
+        }
+        if (const RawImage* raw = e.Get<RawImage>(); raw && raw->enabled()) {
+            Color c = raw->color;
+            c.a *= n.alpha;
+            const glm::vec4 uv(raw->uvRect.x, raw->uvRect.y, raw->uvRect.x + raw->uvRect.z, raw->uvRect.y + raw->uvRect.w);
+            backend.AddRect(backend.Texture(raw->texture), toBackend(n.rect), uv, ToSdlColor(c));
+        }
+        if (const Text* t = e.Get<Text>(); t && t->enabled() && !t->text().empty()) {
+            text_->Draw(backend, *t, toBackend(n.rect), n.scale, n.alpha, frame);
+        }
+    }
+    backend.Flush();
+    if (frame % 300 == 0) text_->Sweep(frame);
+}
+
+}  // namespace kiln
