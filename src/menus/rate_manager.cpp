@@ -1,0 +1,5 @@
+#include "menus/rate_manager.h"
+
+#include "services/open_url.h"
+
+void RateManager::rateGame() { kiln::OpenURL(androidAppStoreUrl); }
