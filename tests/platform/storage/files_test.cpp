@@ -1,0 +1,95 @@
+#include "storage/files.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/storage/temp_folder.h"
+
+namespace {
+namespace files = kiln::files;
+
+TEST(PathsTest, JoinAndParent) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {"/data/game", "SavedGame.json", "/data/game/SavedGame.json"},
+        {"/data/game/", "SavedGame.json", "/data/game/SavedGame.json"},
+        {"", "SavedGame.json", "SavedGame.json"},
+        {"/data", "", "/data"},
+        {"/data", "/etc/other", "/etc/other"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(files::JoinPath(c.first, c.second), c.joined) << c.first << " + " << c.second;
+
+    EXPECT_EQ(files::ParentPath("/data/game/SavedGame.json"), "/data/game");
+    EXPECT_EQ(files::ParentPath("/SavedGame.json"), "/");
+    EXPECT_EQ(files::ParentPath("SavedGame.json"), "");
+}
+
+TEST(FilesTest, TextAndBytesRoundTrip) {
+    TempFolder folder;
+    const std::string text = "line one\nline two\xC3\xA9\n";
+    ASSERT_TRUE(files::WriteText(folder / "a.txt", text));
+    std::string read;
+    ASSERT_TRUE(files::ReadText(folder / "a.txt", read));
+    EXPECT_EQ(read, text);
+
+    const std::vector<uint8_t> bytes = {0, 1, 0xff, 0, 42};
+    ASSERT_TRUE(files::WriteBytes(folder / "b.bin", bytes));
+    std::vector<uint8_t> readBytes;
+    ASSERT_TRUE(files::ReadBytes(folder / "b.bin", readBytes));
+    EXPECT_EQ(readBytes, bytes);
+}
+
+TEST(FilesTest, FailuresLeaveOutputUntouched) {
+    TempFolder folder;
+    std::string out = "kept";
+    EXPECT_FALSE(files::ReadText(folder / "missing.txt", out));
+    EXPECT_FALSE(files::ReadText(folder.path(), out));  // a folder is not a file
+    EXPECT_EQ(out, "kept");
+    EXPECT_FALSE(files::WriteText(folder / "no/such/folder/x.txt", "x"));
+    EXPECT_FALSE(files::ReplaceAtomically(folder / "no/such/folder/x.txt", "x"));
+}
+
+TEST(FilesTest, ReplaceAtomicallyReplacesWholeFileAndLeavesNoTemporary) {
+    TempFolder folder;
+    const std::string path = folder / "SavedGame.json";
+    ASSERT_TRUE(files::WriteText(path, "a much longer old content than the new one"));
+    ASSERT_TRUE(files::ReplaceAtomically(path, "new"));
+    std::string read;
+    ASSERT_TRUE(files::ReadText(path, read));
+    EXPECT_EQ(read, "new");
+    EXPECT_FALSE(files::Exists(files::TemporaryPathFor(path)));
+    EXPECT_EQ(files::ListFolder(folder.path()), std::vector<std::string>{"SavedGame.json"});
+}
+
+TEST(FilesTest, ReplaceAtomicallyOverwritesAStaleTemporaryFromACrash) {
+    TempFolder folder;
+    const std::string path = folder / "SavedGame.json";
+    ASSERT_TRUE(files::WriteText(path, "old"));
+    ASSERT_TRUE(files::WriteText(files::TemporaryPathFor(path), "half a fi"));
+    ASSERT_TRUE(files::ReplaceAtomically(path, "complete"));
+    std::string read;
+    ASSERT_TRUE(files::ReadText(path, read));
+    EXPECT_EQ(read, "complete");
+    EXPECT_FALSE(files::Exists(files::TemporaryPathFor(path)));
+}
+
+TEST(FilesTest, FoldersCreateListAndDelete) {
+    TempFolder folder;
+    const std::string nested = folder / "a/b/c";
+    ASSERT_TRUE(files::CreateFolder(nested));
+    EXPECT_TRUE(files::IsFolder(nested));
+    EXPECT_TRUE(files::CreateFolder(nested));  // already there
+    ASSERT_TRUE(files::WriteText(folder / "a/z.txt", "z"));
+    EXPECT_EQ(files::ListFolder(folder / "a"), (std::vector<std::string>{"b", "z.txt"}));
+    EXPECT_TRUE(files::ListFolder(folder / "missing").empty());
+
+    EXPECT_TRUE(files::Delete(folder / "a/z.txt"));
+    EXPECT_FALSE(files::Exists(folder / "a/z.txt"));
+    EXPECT_TRUE(files::Delete(folder / "a/z.txt"));  // nothing there: still nothing left
+    EXPECT_FALSE(files::Delete(folder / "a/b"));     // not empty
+}
+
+}  // namespace
