@@ -1,0 +1,112 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/component.h"
+#include "core/entity.h"
+#include "physics/body.h"
+#include "race/ball_type.h"
+#include "render/animator.h"
+#include "render/particle_system.h"
+#include "routine/routine.h"
+#include "ui/text.h"
+
+class CurrentBallGraphic;
+class TouchSource;
+struct RaceTally;
+
+// The controller of one racer: turns touching or not into forces, gravity
+// scales and velocity limits on its body, and keeps the racer's landing,
+// boost and combo state. References to objects of the racer's own tree are
+// plain pointers (they live and die with it); others are weak.
+class BallManager : public kiln::Component {
+public:
+    BallType CharType = BallType::Player;
+    std::string Name;
+    kiln::Transform* ballTip = nullptr;
+    kiln::Body* rigid = nullptr;
+    kiln::Entity* BallObject = nullptr;
+    kiln::ParticleSystem* hitparticle = nullptr;
+    kiln::ParticleSystem* boostparticle = nullptr;
+    kiln::Entity* HighSpeed = nullptr;
+    kiln::ParticleSystem* deathparticle = nullptr;
+    float acceleration = 50.0f;
+    float TappedGravityScale = 4.0f;
+    float CurrentGravityScale = 4.0f;
+    float WindResistance = -1.5f;
+    float GravityModifier = 0.5f;
+    float minYValue = -30.0f;
+    float maxYvel = 13.0f;
+    float maxXVelocity = 10.0f;
+    float upperPoint = 4.0f;
+    int landingBonus = 0;
+    int maxLandingBonus = 6;
+    float minMagnitudeForLandingBonus = 4.5f;
+    float minYVelocityForLandingBonus = -2.0f;
+    bool isGround = false;
+    bool prepareForLanding = false;
+    bool jumped = false;
+    float savedMagnitude = 0.0f;
+    kiln::Weak<kiln::Text> landingBonusDebugText;
+    bool dead = false;
+    int lastLandingBonus = 0;
+    kiln::Transform* Self = nullptr;
+    bool Landed = false;
+    kiln::Animator* charAnim = nullptr;
+    float CurrentSpeed = 0.0f;
+    int Combo = 1;
+    std::vector<std::string> BoostStates;
+    kiln::Weak<kiln::Text> BoostText;
+    kiln::Weak<kiln::Animator> BoostAnim;
+    bool InputEnabled = false;
+    bool Boosted = false;
+    CurrentBallGraphic* ballGraphic = nullptr;
+    bool increased = true;
+
+    // The player's touch; none reads as never touching. Not owned.
+    TouchSource* touchSource = nullptr;
+    // Counts landings, boosts and combos when set. Not owned.
+    RaceTally* tally = nullptr;
+
+    // World gravity every racer sets on its first frame, m/s².
+    static constexpr glm::vec2 kRaceGravity{0.0f, -7.5f};
+
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
+    void OnContactBegin(const kiln::Contact& contact) override;
+    void OnContactStay(const kiln::Contact& contact) override;
+    void OnContactEnd(const kiln::Contact& contact) override;
+
+    void EnableMovement();
+    void ResetBool();
+    void IncreaseXSpeed(int speed);
+    void SetBaseSpeeds(int speed);
+    void SetName(const std::string& name);
+
+    // Landings, boost and combo.
+    void UpdateAnimator();
+    void CheckLandingStatus();
+    void CheckSpeedLines();
+    void BoostPlayer();
+    kiln::Routine BoostRoutine();
+    kiln::Routine CheckContactOnlanding();
+    void LandingCheck();
+    void Land(bool smooth, bool perfect, bool crash, bool bad);
+    void IncreaseCombo();
+    void ResetCombo();
+    void SetBoostAnim(int index);
+    void RoughHit();
+    void DeathPlayer();
+    kiln::Routine CheckStoppingCrash();
+    kiln::Routine LandedRoutine();
+    kiln::Routine DeathRoutine();
+
+    // The drive direction D from the ball tip's right axis (never backwards).
+    glm::vec2 DriveDirection() const;
+
+private:
+    void OnGroundContact(const kiln::Contact& contact);
+};
