@@ -3,12 +3,8 @@
 #include "core/entity.h"
 #include "core/world.h"
 #include "framework/game_manager.h"
-#include "physics/physics_world.h"
-
-#if __has_include("framework/lumo_sfx_controller.h")
 #include "framework/lumo_sfx_controller.h"
-#define SG_HAS_SFX_CONTROLLER 1
-#endif
+#include "physics/physics_world.h"
 
 namespace {
 constexpr float kSpinSpeed = 120.0f;
@@ -40,10 +36,8 @@ void CoinsRotator::OnTriggerEnter(const kiln::TriggerContact& contact) {
     if (destroyed() || !contact.other || !contact.other->HasTag("Player")) return;
     GameManager& game = GameManager::Instance();
     game.UpdateScore(1);
-#ifdef SG_HAS_SFX_CONTROLLER
     if (game.IsSFXControllerAvailable() && Lumo_SFXController::Instance) {
         Lumo_SFXController::Instance->PlaySingleSFX(Ostrel::Lumo::SoundType::CoinPick);
     }
-#endif
     world().Destroy(entity());
 }

@@ -1,16 +1,13 @@
 #include "race/game_events_collection.h"
 
 #include "core/world.h"
+#include "input/input.h"
 #include "race/pemble_game_manager.h"
 #include "race/score_handler.h"
 
 #if __has_include("race/bonus_lines_manager.h")
 #include "race/bonus_lines_manager.h"
 #define SG_HAS_BONUS_LINES 1
-#endif
-#if __has_include("input/input.h")
-#include "input/input.h"
-#define SG_HAS_INPUT 1
 #endif
 
 namespace {
@@ -24,12 +21,10 @@ void GameEventsCollection::OnDestroyed() {
 }
 
 void GameEventsCollection::OnFrame() {
-#ifdef SG_HAS_INPUT
     // Developer shortcut: Space restarts the scene.
     if (kiln::Input::keyDown(kiln::Key::Space) && !world().activeScene().empty()) {
         world().LoadScene(world().activeScene());
     }
-#endif
 }
 
 void GameEventsCollection::StartGame() { gameStarted = true; }

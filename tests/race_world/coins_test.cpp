@@ -8,6 +8,7 @@
 #include "audio/audio_source.h"
 #include "core/world.h"
 #include "framework/game_manager.h"
+#include "framework/lumo_sfx_controller.h"
 #include "physics/body.h"
 #include "physics/collider_shapes.h"
 #include "physics/physics_world.h"
@@ -15,11 +16,6 @@
 #include "race/coins_parent.h"
 #include "race/coins_rotator.h"
 #include "temp_data_folder.h"
-
-#if __has_include("framework/lumo_sfx_controller.h")
-#include "framework/lumo_sfx_controller.h"
-#define SG_TEST_SFX_CONTROLLER 1
-#endif
 
 namespace {
 
@@ -69,13 +65,11 @@ struct CoinScene : ::testing::Test {
 };
 
 TEST_F(CoinScene, OnlyThePlayerTakesACoinForOnePointAndOneSound) {
-#ifdef SG_TEST_SFX_CONTROLLER
     Entity& audio = world.Create("Audio");
     auto& sfxSource = audio.Add<kiln::AudioSource>();
     auto& sfx = audio.Add<Lumo_SFXController>();
     sfx.SFXAudioSource = sfxSource.weak<kiln::AudioSource>();
     sfx.CoinPick = Beep("CoinPick", 2.0);
-#endif
     Entity& coin = Coin(world, "Coin");
     kiln::Weak<Entity> coinRef = coin.weak();
 
@@ -91,13 +85,11 @@ TEST_F(CoinScene, OnlyThePlayerTakesACoinForOnePointAndOneSound) {
     EXPECT_FALSE(coinRef) << "the player takes the coin";
     world.RunFor(0.5);
     EXPECT_EQ(GameManager::Instance().Score, 1);
-#ifdef SG_TEST_SFX_CONTROLLER
     EXPECT_TRUE(sfxSource.isPlaying());
     ASSERT_TRUE(sfxSource.clip());
     EXPECT_EQ(sfxSource.clip()->name(), "CoinPick");
     // One start: 0.5 s plus the frames of the fall into a 2 s clip.
     EXPECT_LT(sfxSource.time(), 1.2);
-#endif
 }
 
 TEST_F(CoinScene, GroupSettlesEachCoinOntoTheGroundBelow) {
