@@ -65,7 +65,7 @@ void SynthTrack::Add(const SynthNote& n) {
         float v = n.wave == Waveform::Noise ? NextNoise() : Shape(n.wave, phase);
         filtered += lowpass * (v - filtered);
         samples_[static_cast<size_t>(at)] += filtered * env * n.gain;
-        const double hz = n.startHz * std::exp(glide * (t / n.seconds));
+        const double hz = glide == 0.0 ? n.startHz : n.startHz * std::exp(glide * (t / n.seconds));
         phase += hz / rate;
         phase -= std::floor(phase);
     }
