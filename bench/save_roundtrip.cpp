@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(g_folder, ec);
     const double share = g_roundTripUs > 0 ? 100.0 * g_diskUs / g_roundTripUs : 0.0;
-    std::printf("headline: save round trip %.1f us (goal: < 1000 us); disk part %.1f us (%.0f%%, atomic replace "
-                "with flush and read, in %s), JSON and digests %.1f us\n",
-                g_roundTripUs, g_diskUs, share, g_folder.c_str(), g_memoryUs);
+    std::printf(
+        "headline: save round trip %.1f us (goal: < 1000 us); disk part %.1f us (%.0f%%, atomic replace "
+        "with flush and read, in %s), JSON and digests %.1f us\n",
+        g_roundTripUs, g_diskUs, share, g_folder.c_str(), g_memoryUs);
     return 0;
 }

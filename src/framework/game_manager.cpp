@@ -35,7 +35,9 @@ GameManager& GameManager::Instance() {
     return *session;
 }
 
-void GameManager::ResetForTests() { Session().reset(); }
+void GameManager::ResetForTests() {
+    Session().reset();
+}
 
 GameManager::GameManager() {
     kiln::World* world = kiln::World::Current();

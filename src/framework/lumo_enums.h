@@ -5,7 +5,13 @@
 
 namespace Ostrel::Lumo {
 
-enum class Scenes : int { SplashScreen = 0, MainMenu = 1, LoadingScreen = 2, PlayerSelection = 3, GamePlay = 4 };
+enum class Scenes : int {
+    SplashScreen = 0,
+    MainMenu = 1,
+    LoadingScreen = 2,
+    PlayerSelection = 3,
+    GamePlay = 4
+};
 
 enum class SoundType : int {
     GameSplash = 0,
@@ -23,7 +29,12 @@ enum class SoundType : int {
 enum class ItemPurchaseTypes : int { None = 0, LevelBased = 1, VirtualItem = 2 };
 enum class CurrencyTypes : int { Coins = 0, Other = 1 };
 enum class RewardMultipliers : int { Level = 0, Score = 1 };
-enum class CampaignType : int { LocalCampaign = 0, BrandCampaign = 1, CategoryCampaign = 2, UniversalCampaign = 3 };
+enum class CampaignType : int {
+    LocalCampaign = 0,
+    BrandCampaign = 1,
+    CategoryCampaign = 2,
+    UniversalCampaign = 3
+};
 
 constexpr auto EnumEntries(Scenes) {
     using enum Scenes;
@@ -55,7 +66,8 @@ constexpr auto EnumEntries(ItemPurchaseTypes) {
 }
 
 constexpr auto EnumEntries(CurrencyTypes) {
-    return std::to_array<EnumEntry<CurrencyTypes>>({{CurrencyTypes::Coins, "Coins"}, {CurrencyTypes::Other, "Other"}});
+    return std::to_array<EnumEntry<CurrencyTypes>>(
+        {{CurrencyTypes::Coins, "Coins"}, {CurrencyTypes::Other, "Other"}});
 }
 
 constexpr auto EnumEntries(RewardMultipliers) {

@@ -47,7 +47,9 @@ std::string Lumo_SaveSystem::SaveObjectJSON() {
     return kiln::json::WriteRecord(CurrentRecord().SaveObjectCreator(), true);
 }
 
-std::string Lumo_SaveSystem::HashGenerator(std::string_view saveContent) { return kiln::Sha256Hex(saveContent); }
+std::string Lumo_SaveSystem::HashGenerator(std::string_view saveContent) {
+    return kiln::Sha256Hex(saveContent);
+}
 
 bool Lumo_SaveSystem::SaveProgress() {
     SaveData& record = CurrentRecord();

@@ -4,9 +4,10 @@
 
 std::shared_ptr<SaveData> SaveData::Instance;
 
-SaveData::SaveData(int level, int subLevel, int coins, int playerLevel, int playerBaseSpeed, int lastDistanceCovered,
-                   int distanceToCover, int playerLevelPrice, std::vector<PlayerData> playersData,
-                   int ostrelAdsCounter, int ostrelAdsConditionalCounter, bool rateShowed)
+SaveData::SaveData(int level, int subLevel, int coins, int playerLevel, int playerBaseSpeed,
+                   int lastDistanceCovered, int distanceToCover, int playerLevelPrice,
+                   std::vector<PlayerData> playersData, int ostrelAdsCounter, int ostrelAdsConditionalCounter,
+                   bool rateShowed)
     : Level(level),
       PlayerLevel(playerLevel),
       SubLevel(subLevel),
@@ -21,6 +22,7 @@ SaveData::SaveData(int level, int subLevel, int coins, int playerLevel, int play
       OstrelAdsConditionalCounter(ostrelAdsConditionalCounter) {}
 
 SaveData SaveData::SaveObjectCreator() const {
-    return SaveData(Level, SubLevel, Coins, PlayerLevel, PlayerBaseSpeed, LastDistanceCovered, DistanceToCover,
-                    PlayerLevelPrice, PlayersData, OstrelAdsCounter, OstrelAdsConditionalCounter, RateShowed);
+    return SaveData(Level, SubLevel, Coins, PlayerLevel, PlayerBaseSpeed, LastDistanceCovered,
+                    DistanceToCover, PlayerLevelPrice, PlayersData, OstrelAdsCounter,
+                    OstrelAdsConditionalCounter, RateShowed);
 }

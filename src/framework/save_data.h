@@ -20,9 +20,10 @@ public:
     static std::shared_ptr<SaveData> Instance;
 
     SaveData() = default;
-    SaveData(int level, int subLevel, int coins, int playerLevel, int playerBaseSpeed, int lastDistanceCovered,
-             int distanceToCover, int playerLevelPrice, std::vector<PlayerData> playersData, int ostrelAdsCounter,
-             int ostrelAdsConditionalCounter, bool rateShowed);
+    SaveData(int level, int subLevel, int coins, int playerLevel, int playerBaseSpeed,
+             int lastDistanceCovered, int distanceToCover, int playerLevelPrice,
+             std::vector<PlayerData> playersData, int ostrelAdsCounter, int ostrelAdsConditionalCounter,
+             bool rateShowed);
 
     float MusicVolume = 1.0f;
     float SFXVolume = 1.0f;

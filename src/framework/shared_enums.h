@@ -55,7 +55,8 @@ enum class SyncTypes : int {
 
 constexpr auto EnumEntries(Platforms) {
     using enum Platforms;
-    return std::to_array<EnumEntry<Platforms>>({{Google, "Google"}, {Apple, "Apple"}, {Amazon, "Amazon"}, {UDP, "UDP"}});
+    return std::to_array<EnumEntry<Platforms>>(
+        {{Google, "Google"}, {Apple, "Apple"}, {Amazon, "Amazon"}, {UDP, "UDP"}});
 }
 
 constexpr auto EnumEntries(Brands) {
@@ -92,7 +93,8 @@ constexpr auto EnumEntries(ProjectCategory) {
 
 constexpr auto EnumEntries(PlacementTypes) {
     using enum PlacementTypes;
-    return std::to_array<EnumEntry<PlacementTypes>>({{Network, "Network"}, {CrossPromo, "CrossPromo"}, {Both, "Both"}});
+    return std::to_array<EnumEntry<PlacementTypes>>(
+        {{Network, "Network"}, {CrossPromo, "CrossPromo"}, {Both, "Both"}});
 }
 
 constexpr auto EnumEntries(PlacementNames) {

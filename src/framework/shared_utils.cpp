@@ -53,22 +53,30 @@ std::string EncodeUrlComponent(std::string_view text) {
     return out;
 }
 
-bool SharedUtils::GDPRConsent() { return kiln::PreferenceStore::Current().GetInt("ConsentGiven", 0) == 1; }
+bool SharedUtils::GDPRConsent() {
+    return kiln::PreferenceStore::Current().GetInt("ConsentGiven", 0) == 1;
+}
 
 Orientation SharedUtils::GameOrientation() {
     switch (kiln::Screen::orientation) {
         case kiln::ScreenOrientation::Portrait:
-        case kiln::ScreenOrientation::PortraitUpsideDown: return Orientation::Portrait;
-        default: return Orientation::Landscape;
+        case kiln::ScreenOrientation::PortraitUpsideDown:
+            return Orientation::Portrait;
+        default:
+            return Orientation::Landscape;
     }
 }
 
 std::string SharedUtils::StoreURL(Platforms platform, std::string_view appID) {
     switch (platform) {
-        case Platforms::Google: return "https://play.google.com/store/apps/details?id=" + EncodeUrlComponent(appID);
-        case Platforms::Apple: return "itms-apps://itunes.apple.com/app/id" + EncodeUrlComponent(appID);
-        case Platforms::Amazon: return "https://www.amazon.com/gp/mas/dl/android?p=" + EncodeUrlComponent(appID);
-        case Platforms::UDP: return {};
+        case Platforms::Google:
+            return "https://play.google.com/store/apps/details?id=" + EncodeUrlComponent(appID);
+        case Platforms::Apple:
+            return "itms-apps://itunes.apple.com/app/id" + EncodeUrlComponent(appID);
+        case Platforms::Amazon:
+            return "https://www.amazon.com/gp/mas/dl/android?p=" + EncodeUrlComponent(appID);
+        case Platforms::UDP:
+            return {};
     }
     return {};
 }
@@ -101,14 +109,30 @@ bool SharedUtils::IsSynced(SyncTypes syncType, std::string_view platform, bool i
     return std::any_of(meta->CheckList.begin(), meta->CheckList.end(), matches);
 }
 
-bool SharedUtils::HasError_Lumo(std::string_view query, bool ignore) { return HasServerError(query, !ignore); }
-bool SharedUtils::HasError_Vantor(std::string_view query) { return HasServerError(query, true); }
+bool SharedUtils::HasError_Lumo(std::string_view query, bool ignore) {
+    return HasServerError(query, !ignore);
+}
+bool SharedUtils::HasError_Vantor(std::string_view query) {
+    return HasServerError(query, true);
+}
 
-void SharedUtils::ShowMessage_Lumo(std::string_view message) { KitLine("Lumo: ", message); }
-void SharedUtils::ShowWarning_Lumo(std::string_view message) { KitLine("Lumo: ", message); }
-void SharedUtils::ShowError_Lumo(std::string_view message) { KitLine("Lumo: ", message); }
-void SharedUtils::ShowMessage_Vantor(std::string_view message) { KitLine("Glimmet: ", message); }
-void SharedUtils::ShowWarning_Vantor(std::string_view message) { KitLine("Glimmet: ", message); }
-void SharedUtils::ShowError_Vantor(std::string_view message) { KitLine("Glimmet: ", message); }
+void SharedUtils::ShowMessage_Lumo(std::string_view message) {
+    KitLine("Lumo: ", message);
+}
+void SharedUtils::ShowWarning_Lumo(std::string_view message) {
+    KitLine("Lumo: ", message);
+}
+void SharedUtils::ShowError_Lumo(std::string_view message) {
+    KitLine("Lumo: ", message);
+}
+void SharedUtils::ShowMessage_Vantor(std::string_view message) {
+    KitLine("Glimmet: ", message);
+}
+void SharedUtils::ShowWarning_Vantor(std::string_view message) {
+    KitLine("Glimmet: ", message);
+}
+void SharedUtils::ShowError_Vantor(std::string_view message) {
+    KitLine("Glimmet: ", message);
+}
 
 }  // namespace Ostrel::Shared

@@ -31,7 +31,9 @@ private:
     CallbackList::Handle subscription_ = 0;
 };
 
-void BuildSplashScene(kiln::World& world) { world.Create("SplashScreen").Add<SplashStart>(); }
+void BuildSplashScene(kiln::World& world) {
+    world.Create("SplashScreen").Add<SplashStart>();
+}
 
 }  // namespace
 

@@ -28,8 +28,11 @@ protected:
         SaveData::Instance.reset();
         GameManager::ResetForTests();
         Ostrel::Shared::SharedUtils::EnableLogs = false;
-        kiln::SetLogSink([this](kiln::LogLevel level, std::string_view text) { lines.push_back({level, std::string(text)}); },
-                         true);
+        kiln::SetLogSink(
+            [this](kiln::LogLevel level, std::string_view text) {
+                lines.push_back({level, std::string(text)});
+            },
+            true);
     }
     ~FrameworkTest() override {
         kiln::SetLogSink({});

@@ -9,6 +9,7 @@
 #include "framework/fade_system.h"
 #include "framework/framework_fixture.h"
 #include "framework/lumo_save_system.h"
+#include "framework/lumo_sfx_controller.h"
 #include "mediation/vantor.h"
 #include "menus/lumo_gameplay.h"
 #include "storage/files.h"
@@ -122,6 +123,18 @@ TEST_F(GameManagerTest, StartCounterCompleteRaisesOnlyWhenSubscribed) {
     gm.OnStartCounterCompleted.Add([&] { ++calls; });
     gm.StartCounterComplete();
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(GameManagerTest, SfxControllerIsAvailableOnlyWhileItLives) {
+    GameManager& gm = GameManager::Instance();
+    EXPECT_FALSE(gm.IsSFXControllerAvailable());
+    kiln::Entity& audio = world.Create("SFXController");
+    audio.Add<Lumo_SFXController>();
+    EXPECT_TRUE(gm.IsSFXControllerAvailable());
+    world.Destroy(audio);
+    EXPECT_FALSE(gm.IsSFXControllerAvailable());  // destroyed, even before removal
+    world.Step(0.02);
+    EXPECT_FALSE(gm.IsSFXControllerAvailable());
 }
 
 class LevelFlowTest : public GameManagerTest {

@@ -64,7 +64,8 @@ protected:
         EXPECT_EQ(onDisk["Coins"], 0);
         EXPECT_EQ(onDisk["MusicVolume"], 1.0);
         EXPECT_EQ(onDisk["PlayersData"], Json::array());
-        EXPECT_EQ(onDisk["hashOfSaveData"], Lumo_SaveSystem::HashGenerator(Lumo_SaveSystem::SaveObjectJSON()));
+        EXPECT_EQ(onDisk["hashOfSaveData"],
+                  Lumo_SaveSystem::HashGenerator(Lumo_SaveSystem::SaveObjectJSON()));
     }
 };
 
@@ -104,8 +105,9 @@ TEST_F(SaveSystemTest, RoundTripRestoresEveryFieldAndPassesTheCheck) {
     for (auto& [k, v] : j.items()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"MusicVolume", "SFXVolume", "Haptics", "Level", "PlayerLevel",
                                               "SubLevel", "Coins", "PlayerBaseSpeed", "PlayerLevelPrice",
-                                              "LastDistanceCovered", "DistanceToCover", "RateShowed", "PlayersData",
-                                              "OstrelAdsCounter", "OstrelAdsConditionalCounter", "hashOfSaveData"}));
+                                              "LastDistanceCovered", "DistanceToCover", "RateShowed",
+                                              "PlayersData", "OstrelAdsCounter",
+                                              "OstrelAdsConditionalCounter", "hashOfSaveData"}));
     std::string after;
     files::ReadText(SavePath(), after);
     EXPECT_EQ(after, written);
@@ -198,11 +200,14 @@ TEST_F(SaveSystemTest, MissingFileIsCreatedFromTheCurrentRecord) {
     Lumo_SaveSystem::LoadProgress();
     ASSERT_TRUE(files::Exists(SavePath()));
     ExpectDefaultsOnDiskAndInMemory();
-    EXPECT_EQ(CountLines(kiln::LogLevel::Info, "Lumo: Game save file successfully created at: " + SavePath()), 1);
-    EXPECT_EQ(CountLines(kiln::LogLevel::Info, "Lumo: Game save file successfully loaded from: " + SavePath()), 0);
+    EXPECT_EQ(CountLines(kiln::LogLevel::Info, "Lumo: Game save file successfully created at: " + SavePath()),
+              1);
+    EXPECT_EQ(
+        CountLines(kiln::LogLevel::Info, "Lumo: Game save file successfully loaded from: " + SavePath()), 0);
 
     LoadAsNewRun();
-    EXPECT_EQ(CountLines(kiln::LogLevel::Info, "Lumo: Game save file successfully loaded from: " + SavePath()), 1);
+    EXPECT_EQ(
+        CountLines(kiln::LogLevel::Info, "Lumo: Game save file successfully loaded from: " + SavePath()), 1);
 }
 
 TEST_F(SaveSystemTest, UnparseableFileIsKeptAsideReplacingAnOlderCopy) {
@@ -244,6 +249,17 @@ TEST_F(SaveSystemTest, CrashMidWriteLeavesThePreviousFileIntact) {
     EXPECT_FALSE(files::Exists(files::TemporaryPathFor(SavePath())));
     LoadAsNewRun();
     EXPECT_EQ(SaveData::Instance->Coins, 1300);
+}
+
+TEST_F(SaveSystemTest, AnUnwritableFolderIsReportedNotClaimedAsCreated) {
+    Ostrel::Shared::SharedUtils::EnableLogs = true;
+    ASSERT_TRUE(files::WriteText(folder / "blocked", "a file where the data folder should be"));
+    kiln::SetPersistentDataPath(folder / "blocked");
+    const std::string path = Lumo_SaveSystem::GetSavePath();
+    EXPECT_FALSE(Lumo_SaveSystem::SaveProgress());
+    Lumo_SaveSystem::LoadProgress();
+    EXPECT_EQ(CountLines(kiln::LogLevel::Error, "Game save file could not be written: " + path), 2);
+    EXPECT_EQ(CountLines(kiln::LogLevel::Info, "Lumo: Game save file successfully created at: " + path), 0);
 }
 
 TEST_F(SaveSystemTest, DeleteProgressRemovesTheFileAndIgnoresAMissingOne) {

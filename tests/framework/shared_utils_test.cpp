@@ -75,11 +75,13 @@ TEST_F(KitUtilitiesTest, OpenAppURLOpensTheStorePageWithEncodedIds) {
         const char* url;
     };
     const Case cases[] = {
-        {Platforms::Google, "com.wendlow.dunes", "https://play.google.com/store/apps/details?id=com.wendlow.dunes"},
+        {Platforms::Google, "com.wendlow.dunes",
+         "https://play.google.com/store/apps/details?id=com.wendlow.dunes"},
         {Platforms::Google, "a b&c=d#e", "https://play.google.com/store/apps/details?id=a%20b%26c%3Dd%23e"},
         {Platforms::Apple, "1234567", "itms-apps://itunes.apple.com/app/id1234567"},
         {Platforms::Apple, "12/../x", "itms-apps://itunes.apple.com/app/id12%2F..%2Fx"},
-        {Platforms::Amazon, "com.wendlow.dunes", "https://www.amazon.com/gp/mas/dl/android?p=com.wendlow.dunes"},
+        {Platforms::Amazon, "com.wendlow.dunes",
+         "https://www.amazon.com/gp/mas/dl/android?p=com.wendlow.dunes"},
         {Platforms::Amazon, "\xC3\xA9\n", "https://www.amazon.com/gp/mas/dl/android?p=%C3%A9%0A"},
     };
     for (const Case& c : cases) {
@@ -96,8 +98,8 @@ TEST_F(KitUtilitiesTest, OpenAppURLOpensTheStorePageWithEncodedIds) {
 }
 
 TEST_F(KitUtilitiesTest, OpenURLRefusesOtherSchemesAndControlCharacters) {
-    const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "-e http://x", "", "https://x\n--help",
-                             "ftp://host/file"};
+    const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "-e http://x", "",
+                             "https://x\n--help",  "ftp://host/file"};
     for (const char* url : refused) {
         lines.clear();
         EXPECT_FALSE(kiln::OpenURL(url)) << url;

@@ -77,6 +77,8 @@ bool OpenURL(std::string_view address) {
     return true;
 }
 
-void SetUrlRecorder(UrlRecorder recorder) { Recorder() = std::move(recorder); }
+void SetUrlRecorder(UrlRecorder recorder) {
+    Recorder() = std::move(recorder);
+}
 
 }  // namespace kiln

@@ -26,6 +26,8 @@ std::string PersistentDataPath() {
     return FromEnvironment();
 }
 
-void SetPersistentDataPath(std::string path) { Override() = std::move(path); }
+void SetPersistentDataPath(std::string path) {
+    Override() = std::move(path);
+}
 
 }  // namespace kiln

@@ -102,7 +102,9 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), false);
 }
 
-std::string TemporaryPathFor(const std::string& path) { return path + ".tmp"; }
+std::string TemporaryPathFor(const std::string& path) {
+    return path + ".tmp";
+}
 
 bool ReplaceAtomically(const std::string& path, std::string_view content) {
     const std::string temporary = TemporaryPathFor(path);
@@ -130,7 +132,9 @@ bool Delete(const std::string& path) {
     return !Exists(path);
 }
 
-bool Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool Rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 std::vector<std::string> ListFolder(const std::string& path) {
     std::vector<std::string> names;

@@ -27,7 +27,9 @@ void SaveCurrentAtExit() {
 }
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::string filePath) : path_(std::move(filePath)) { Load(); }
+PreferenceStore::PreferenceStore(std::string filePath) : path_(std::move(filePath)) {
+    Load();
+}
 
 PreferenceStore& PreferenceStore::Current() {
     auto& store = CurrentStore();
@@ -84,7 +86,9 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     dirty_ = true;
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);

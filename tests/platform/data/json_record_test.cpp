@@ -62,9 +62,10 @@ TEST(JsonRecordTest, OverwriteReplacesPresentKeepsMissingIgnoresUnknown) {
     p.zeta = 5;
     p.name = "kept";
     p.pieces = {Piece{true}};
-    ASSERT_TRUE(OverwriteRecord(R"({"alpha": false, "unknown": [1, 2], "kind": 7, "pieces": [{}, {"unlocked": true}],
+    ASSERT_TRUE(
+        OverwriteRecord(R"({"alpha": false, "unknown": [1, 2], "kind": 7, "pieces": [{}, {"unlocked": true}],
                                      "extra": [3]})",
-                                p));
+                        p));
     EXPECT_FALSE(p.alpha);
     EXPECT_EQ(p.kind, Kind::Golden);
     EXPECT_EQ(p.zeta, 5);
@@ -89,7 +90,8 @@ TEST(JsonRecordTest, MembersOfTheWrongTypeOrRangeAreSkipped) {
 }
 
 TEST(JsonRecordTest, UnparseableOrNonObjectTextIsRefusedWithoutThrowing) {
-    const char* texts[] = {"", "{", "{\"zeta\": 2,}", "not json", "[1, 2]", "42", "\"text\"", "{\"zeta\": 2} trailing"};
+    const char* texts[] = {"",       "{",  "{\"zeta\": 2,}", "not json",
+                           "[1, 2]", "42", "\"text\"",       "{\"zeta\": 2} trailing"};
     for (const char* text : texts) {
         Progress p;
         p.zeta = 9;
@@ -106,8 +108,16 @@ TEST(JsonRecordTest, FloatsAreWrittenShortAndReadBackExactly) {
     EXPECT_NE(WriteRecord(p, false).find("\"volume\":0.1,"), std::string::npos);
 
     std::mt19937 engine(7);
-    std::vector<float> values = {0.0f, -0.0f, 1.0f, 0.7f, 1e-38f, 3.4028235e38f, 1.17549435e-38f,
-                                 std::numeric_limits<float>::denorm_min(), 16777217.0f, 0.33333334f};
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 0.7f,
+                                 1e-38f,
+                                 3.4028235e38f,
+                                 1.17549435e-38f,
+                                 std::numeric_limits<float>::denorm_min(),
+                                 16777217.0f,
+                                 0.33333334f};
     for (int i = 0; i < 5000; ++i) {
         uint32_t bits = engine();
         float f;

@@ -20,7 +20,8 @@ TEST(PathsTest, JoinAndParent) {
         {"/data", "", "/data"},
         {"/data", "/etc/other", "/etc/other"},
     };
-    for (const Case& c : cases) EXPECT_EQ(files::JoinPath(c.first, c.second), c.joined) << c.first << " + " << c.second;
+    for (const Case& c : cases)
+        EXPECT_EQ(files::JoinPath(c.first, c.second), c.joined) << c.first << " + " << c.second;
 
     EXPECT_EQ(files::ParentPath("/data/game/SavedGame.json"), "/data/game");
     EXPECT_EQ(files::ParentPath("/SavedGame.json"), "/");
