@@ -27,9 +27,10 @@ std::shared_ptr<const kiln::Mesh> SpectatorMesh() {
     // A body and a head in one mesh, 0.5 m wide, 1.2 m tall, standing on y = 0.
     static const auto mesh = [] {
         auto m = std::make_shared<kiln::Mesh>();
-        m->vertices = {{-0.25f, 0.0f}, {0.25f, 0.0f}, {0.25f, 0.8f}, {-0.25f, 0.8f},
+        m->vertices = {{-0.25f, 0.0f},  {0.25f, 0.0f},  {0.25f, 0.8f}, {-0.25f, 0.8f},
                        {-0.17f, 0.85f}, {0.17f, 0.85f}, {0.17f, 1.2f}, {-0.17f, 1.2f}};
-        m->uv = {{0, 0}, {1, 0}, {1, 0.66f}, {0, 0.66f}, {0.16f, 0.7f}, {0.84f, 0.7f}, {0.84f, 1}, {0.16f, 1}};
+        m->uv = {{0, 0},        {1, 0},        {1, 0.66f}, {0, 0.66f},
+                 {0.16f, 0.7f}, {0.84f, 0.7f}, {0.84f, 1}, {0.16f, 1}};
         m->indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
         return m;
     }();
@@ -37,9 +38,10 @@ std::shared_ptr<const kiln::Mesh> SpectatorMesh() {
 }
 
 std::vector<kiln::MaterialRef> DefaultCrowdMaterials() {
-    const kiln::Color tints[] = {kiln::ColorFromBytes(0xE0, 0x4F, 0x3F), kiln::ColorFromBytes(0x3F, 0x7F, 0xE0),
-                                 kiln::ColorFromBytes(0x4D, 0xB8, 0x5A), kiln::ColorFromBytes(0xF2, 0xC1, 0x3A),
-                                 kiln::ColorFromBytes(0x9B, 0x5C, 0xD6)};
+    const kiln::Color tints[] = {
+        kiln::ColorFromBytes(0xE0, 0x4F, 0x3F), kiln::ColorFromBytes(0x3F, 0x7F, 0xE0),
+        kiln::ColorFromBytes(0x4D, 0xB8, 0x5A), kiln::ColorFromBytes(0xF2, 0xC1, 0x3A),
+        kiln::ColorFromBytes(0x9B, 0x5C, 0xD6)};
     std::vector<kiln::MaterialRef> out;
     for (const kiln::Color& c : tints) out.push_back(std::make_shared<kiln::Material>(kiln::Material{"", c}));
     return out;
@@ -72,7 +74,8 @@ kiln::Template CoinBurst(int coins, kiln::Weak<kiln::Entity> counter, kiln::Weak
         kiln::Entity& burst = world.Create("CoinBurst");
         for (int i = 0; i < coins; ++i) {
             kiln::Entity& coin = world.Create("Coin", &burst.transform());
-            const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(coins > 0 ? coins : 1);
+            const float angle =
+                6.2831853f * static_cast<float>(i) / static_cast<float>(coins > 0 ? coins : 1);
             coin.transform().SetLocalPosition({0.6f * std::cos(angle), 0.6f * std::sin(angle), 0.0f});
             auto& sprite = coin.Add<kiln::Sprite>();
             sprite.texture = "coin";

@@ -20,7 +20,8 @@ void MainMenuGUI::OnFrame() {
     if (!scores) return;
     if (!shownOnce_ || scores->highScore != shownHighScore_) {
         shownHighScore_ = scores->highScore;
-        if (kiln::Text* t = highscoreText.get()) t->SetText(originalHighScoreText + std::to_string(shownHighScore_));
+        if (kiln::Text* t = highscoreText.get())
+            t->SetText(originalHighScoreText + std::to_string(shownHighScore_));
     }
     if (!shownOnce_ || scores->numberOfGames != shownGames_) {
         shownGames_ = scores->numberOfGames;

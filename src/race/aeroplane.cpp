@@ -12,6 +12,7 @@ void Aeroplane::OnFrame() {
     if (!blurred) return;
     blurred->SetActive(engenOn);
     if (engenOn) {
-        blurred->transform().Rotate(glm::vec3(1, 0, 0), world().time().deltaTime * kPropellerDegreesPerSecond);
+        blurred->transform().Rotate(glm::vec3(1, 0, 0),
+                                    world().time().deltaTime * kPropellerDegreesPerSecond);
     }
 }

@@ -27,7 +27,9 @@ void AIController::SetCombo() {
     if (BM && BM_Player && BM->Combo < BM_Player->Combo) BM->Combo = BM_Player->Combo;
 }
 
-void AIController::InvokeInput() { CallLater(&AIController::DisableInput, kStartPressSeconds); }
+void AIController::InvokeInput() {
+    CallLater(&AIController::DisableInput, kStartPressSeconds);
+}
 
 void AIController::DisableInput() {
     InputActive = false;

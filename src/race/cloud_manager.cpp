@@ -4,13 +4,17 @@
 
 #include "core/entity.h"
 
-void CloudManager::OnCreate() { instance = this; }
+void CloudManager::OnCreate() {
+    instance = this;
+}
 
 void CloudManager::OnDestroyed() {
     if (instance == this) instance = nullptr;
 }
 
-void CloudManager::OnFirstFrame() { SpawnCloud(10); }
+void CloudManager::OnFirstFrame() {
+    SpawnCloud(10);
+}
 
 kiln::Transform* CloudManager::getTheLastCloud() {
     kiln::Transform* rightmost = lastSpawnedCloud;

@@ -29,5 +29,6 @@ void CrowdSim::SetMaterials() {
 }
 
 void CrowdSim::SetAnimation() {
-    for (kiln::Animator* anim : crowdAnim) anim->SetInteger("Index", world().random().Range(0, kMoveCount - 1));
+    for (kiln::Animator* anim : crowdAnim)
+        anim->SetInteger("Index", world().random().Range(0, kMoveCount - 1));
 }

@@ -14,7 +14,9 @@ namespace {
 constexpr float kGameOverPanelDelay = 0.5f;
 }
 
-void GameEventsCollection::OnCreate() { instance = this; }
+void GameEventsCollection::OnCreate() {
+    instance = this;
+}
 
 void GameEventsCollection::OnDestroyed() {
     if (instance == this) instance = nullptr;
@@ -27,7 +29,9 @@ void GameEventsCollection::OnFrame() {
     }
 }
 
-void GameEventsCollection::StartGame() { gameStarted = true; }
+void GameEventsCollection::StartGame() {
+    gameStarted = true;
+}
 
 void GameEventsCollection::IncreasePoint(int val) {
     if (ScoreHandler::instance) ScoreHandler::instance->increaseScore(val);

@@ -10,13 +10,17 @@ constexpr int kTargetFrameRate = 60;
 constexpr float kCountdownFloor = -1.0f;
 }  // namespace
 
-void PembleGameManager::OnCreate() { instance = this; }
+void PembleGameManager::OnCreate() {
+    instance = this;
+}
 
 void PembleGameManager::OnDestroyed() {
     if (instance == this) instance = nullptr;
 }
 
-void PembleGameManager::OnFirstFrame() { world().time().targetFrameRate = kTargetFrameRate; }
+void PembleGameManager::OnFirstFrame() {
+    world().time().targetFrameRate = kTargetFrameRate;
+}
 
 void PembleGameManager::OnFrame() {
     if (timeForStartGame > kCountdownFloor) timeForStartGame -= world().time().deltaTime;

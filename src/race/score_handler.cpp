@@ -3,7 +3,9 @@
 #include "storage/preference_store.h"
 
 namespace {
-kiln::PreferenceStore& Store() { return kiln::PreferenceStore::Current(); }
+kiln::PreferenceStore& Store() {
+    return kiln::PreferenceStore::Current();
+}
 }  // namespace
 
 void ScoreHandler::OnCreate() {
@@ -28,7 +30,9 @@ void ScoreHandler::increaseScore(int v) {
     }
 }
 
-void ScoreHandler::increaseSecondaryScore(int v) { secondaryScore += v; }
+void ScoreHandler::increaseSecondaryScore(int v) {
+    secondaryScore += v;
+}
 
 void ScoreHandler::increaseSpecialPoints(int v) {
     specialPoints += v;
@@ -50,11 +54,27 @@ void ScoreHandler::reset() {
     secondaryScore = 0;
 }
 
-void ScoreHandler::loadHighScore() { highScore = Store().GetInt(highScoreKey, 0); }
-void ScoreHandler::loadLifetimeScore() { lifetimeScore = Store().GetInt(lifetimeScoreKey, 0); }
-void ScoreHandler::loadSpecialPoints() { specialPoints = Store().GetInt(specialPointsKey, 0); }
-void ScoreHandler::loadNumberOfGames() { numberOfGames = Store().GetInt(numberOfGamesKey, 0); }
-void ScoreHandler::saveHighScore() { Store().SetInt(highScoreKey, highScore); }
-void ScoreHandler::saveLifetimeScore() { Store().SetInt(lifetimeScoreKey, lifetimeScore); }
-void ScoreHandler::saveSpecialPoints() { Store().SetInt(specialPointsKey, specialPoints); }
-void ScoreHandler::saveNumberOfGames() { Store().SetInt(numberOfGamesKey, numberOfGames); }
+void ScoreHandler::loadHighScore() {
+    highScore = Store().GetInt(highScoreKey, 0);
+}
+void ScoreHandler::loadLifetimeScore() {
+    lifetimeScore = Store().GetInt(lifetimeScoreKey, 0);
+}
+void ScoreHandler::loadSpecialPoints() {
+    specialPoints = Store().GetInt(specialPointsKey, 0);
+}
+void ScoreHandler::loadNumberOfGames() {
+    numberOfGames = Store().GetInt(numberOfGamesKey, 0);
+}
+void ScoreHandler::saveHighScore() {
+    Store().SetInt(highScoreKey, highScore);
+}
+void ScoreHandler::saveLifetimeScore() {
+    Store().SetInt(lifetimeScoreKey, lifetimeScore);
+}
+void ScoreHandler::saveSpecialPoints() {
+    Store().SetInt(specialPointsKey, specialPoints);
+}
+void ScoreHandler::saveNumberOfGames() {
+    Store().SetInt(numberOfGamesKey, numberOfGames);
+}

@@ -11,7 +11,9 @@ bool SameName(const kiln::Weak<kiln::Entity>& placed, const SceneObjectTemplate&
 }
 }  // namespace
 
-void WorldGraphicsManager::OnCreate() { instance = this; }
+void WorldGraphicsManager::OnCreate() {
+    instance = this;
+}
 
 void WorldGraphicsManager::OnDestroyed() {
     if (instance == this) instance = nullptr;

@@ -13,9 +13,13 @@ void WorldProperties::OnDestroyed() {
     if (instance == this) instance = nullptr;
 }
 
-void WorldProperties::ActivateNormal() { Activate(false); }
+void WorldProperties::ActivateNormal() {
+    Activate(false);
+}
 
-void WorldProperties::ActivateSpecial() { Activate(true); }
+void WorldProperties::ActivateSpecial() {
+    Activate(true);
+}
 
 void WorldProperties::Activate(bool special) {
     if (kiln::Camera* cam = MainCamera(world())) {

@@ -48,7 +48,8 @@ TEST_F(Rival, PressesOnTheGroundOnlyBelowSquaredSpeed80) {
         bool pressedBefore;
         bool pressedAfter;
     };
-    const Case cases[] = {{79.0f, false, true}, {80.0f, false, false}, {80.0f, true, true}, {200.0f, true, true}};
+    const Case cases[] = {
+        {79.0f, false, true}, {80.0f, false, false}, {80.0f, true, true}, {200.0f, true, true}};
     for (const Case& k : cases) {
         Release();
         if (k.pressedBefore) {

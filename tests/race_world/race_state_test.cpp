@@ -16,7 +16,9 @@ using kiln::Entity;
 using kiln::PreferenceStore;
 using kiln::World;
 
-int Stored(const char* key) { return PreferenceStore::Current().GetInt(key, -999); }
+int Stored(const char* key) {
+    return PreferenceStore::Current().GetInt(key, -999);
+}
 
 struct ScoreCounters : ::testing::Test {
     TempDataFolder folder;

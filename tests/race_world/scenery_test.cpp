@@ -47,7 +47,8 @@ TEST_F(CloudRow, SpawnsTenCloudsEachAGapRightOfTheLast) {
     EXPECT_FLOAT_EQ(manager->cloudList[0]->localPosition().x, 0.0f);
     EXPECT_NEAR(manager->cloudList[0]->localPosition().y, 4.0f, 0.5f + 1e-5f);
     for (size_t i = 1; i < manager->cloudList.size(); ++i) {
-        const float gap = manager->cloudList[i]->localPosition().x - manager->cloudList[i - 1]->localPosition().x;
+        const float gap =
+            manager->cloudList[i]->localPosition().x - manager->cloudList[i - 1]->localPosition().x;
         EXPECT_GE(gap, 0.25f);
         EXPECT_LE(gap, 3.0f);
         EXPECT_EQ(&manager->cloudList[i]->parent()->entity(), &manager->entity());
@@ -125,7 +126,8 @@ TEST(Crowd, DressesEverySpectatorAndChangesMovesEveryFiveSeconds) {
     sim.crowdMaterials = {std::make_shared<kiln::Material>(), std::make_shared<kiln::Material>()};
     world.Step(0.0);
     ASSERT_EQ(sim.crowdAnim.size(), 6u);
-    for (auto* m : meshes) EXPECT_TRUE(m->material == sim.crowdMaterials[0] || m->material == sim.crowdMaterials[1]);
+    for (auto* m : meshes)
+        EXPECT_TRUE(m->material == sim.crowdMaterials[0] || m->material == sim.crowdMaterials[1]);
 
     world.RunFor(0.9, 0.05);
     for (auto* a : anims) EXPECT_EQ(a->GetInteger("Index"), 0) << "no move before 1 s";
