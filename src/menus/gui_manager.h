@@ -5,7 +5,7 @@
 // The template's panel set of the race scene. Panels are entities shown and
 // hidden as a whole.
 class GUIManager : public kiln::Component {
-  public:
+public:
     static inline GUIManager* instance = nullptr;
 
     kiln::Weak<kiln::Entity> tutorialGUI;

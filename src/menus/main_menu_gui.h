@@ -11,7 +11,7 @@ class Text;
 // The template main-menu panel: best score and games played, and the play
 // button that starts a game once the scene has settled.
 class MainMenuGUI : public kiln::Component {
-  public:
+public:
     static inline MainMenuGUI* instance = nullptr;
 
     kiln::Weak<kiln::Text> highscoreText;
@@ -25,7 +25,7 @@ class MainMenuGUI : public kiln::Component {
 
     void OnPlayButtonClick();
 
-  private:
+private:
     // Values last written, so the texts are rebuilt only when they change.
     int shownHighScore_ = -1;
     int shownGames_ = -1;

@@ -9,7 +9,7 @@ class BallManager;
 
 // Developer panel: edits a racer's drive factor and top horizontal speed.
 class AccelValue : public kiln::Component {
-  public:
+public:
     kiln::Weak<kiln::InputField> Value;
     kiln::Weak<kiln::InputField> YValue;
     kiln::Weak<BallManager> BM;

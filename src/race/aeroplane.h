@@ -5,7 +5,7 @@
 // An aeroplane of the scenery: while its engine runs the still propeller is
 // swapped for a blurred one that spins.
 class Aeroplane : public kiln::Component {
-  public:
+public:
     kiln::Weak<kiln::Entity> prop;
     kiln::Weak<kiln::Entity> propBlured;
     bool engenOn = false;

@@ -10,7 +10,7 @@ class BallManager;
 // lets go in the air once faster than the player or when a boost starts, and
 // never holds longer than MaxHoldTime at a stretch.
 class AIController : public kiln::Component {
-  public:
+public:
     BallManager* BM = nullptr;
     BallManager* BM_Player = nullptr;
     kiln::Transform* Self = nullptr;
@@ -28,7 +28,7 @@ class AIController : public kiln::Component {
     void InvokeInput();
     void DisableInput();
 
-  private:
+private:
     // Keeps BM_Player from outliving the player's racer.
     kiln::Weak<BallManager> player_;
 };

@@ -14,7 +14,7 @@ class CameraFollow;
 // offset sliders, each with a read-out. It also supplies the rig's starting
 // offset.
 class CameraDebug : public kiln::Component {
-  public:
+public:
     kiln::Weak<kiln::Slider> X, Y;
     kiln::Weak<kiln::Text> XVal, YVal;
     kiln::Weak<kiln::Slider> pX, pY, pZ;

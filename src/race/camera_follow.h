@@ -10,7 +10,7 @@ class CameraDebug;
 // A camera rig (its first child is the camera) that eases towards a target,
 // staying targetOffset behind it, and holds the camera at targetRotation.
 class CameraFollow : public kiln::Component {
-  public:
+public:
     kiln::Weak<kiln::Entity> PlayerTarget;
     // Easing rate per second.
     float SmoothDamp = 10.0f;

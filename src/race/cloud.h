@@ -10,7 +10,7 @@ class Sprite;
 // One cloud of the recycled row: it drifts left and, once past the left edge,
 // hands itself back to the CloudManager to be placed at the right end.
 class Cloud : public kiln::Component {
-  public:
+public:
     kiln::Sprite* spriteRenderer = nullptr;
     glm::vec2 randomMovementSpeed{-1.0f, -10.0f};
     glm::vec2 randomScale{0.5f, 1.5f};

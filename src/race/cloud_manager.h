@@ -9,7 +9,7 @@
 // The endless row of clouds behind the race. Clouds are children of the
 // manager, placed in its local space, and are recycled rather than destroyed.
 class CloudManager : public kiln::Component {
-  public:
+public:
     static inline CloudManager* instance = nullptr;
 
     kiln::Template cloudPrefab;
@@ -27,6 +27,6 @@ class CloudManager : public kiln::Component {
     // The cloud of the list furthest right, starting from the last one placed.
     kiln::Transform* getTheLastCloud();
 
-  private:
+private:
     glm::vec3 NextToLastCloud();
 };

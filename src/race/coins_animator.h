@@ -14,7 +14,7 @@ class AudioSource;
 // counter and shrinks away with a coin sound. It all runs in real time, so a
 // slowed or paused game does not hold it up.
 class CoinsAnimator : public kiln::Component {
-  public:
+public:
     // The burst object first, then its descendants depth first.
     std::vector<kiln::Weak<kiln::Entity>> Coins;
     kiln::Weak<kiln::Entity> CoinObject;
@@ -28,6 +28,6 @@ class CoinsAnimator : public kiln::Component {
     // Coin sounds started by this burst so far.
     int coinSoundsPlayed() const { return coinSoundsPlayed_; }
 
-  private:
+private:
     int coinSoundsPlayed_ = 0;
 };

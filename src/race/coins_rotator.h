@@ -6,7 +6,7 @@
 // One coin: it settles onto the ground below it, spins, and is taken by the
 // player's racer for one point.
 class CoinsRotator : public kiln::Component {
-  public:
+public:
     kiln::Transform* Self = nullptr;
     // Degrees per second about the coin's own y axis.
     float RotateSpeed = 120.0f;

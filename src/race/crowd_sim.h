@@ -12,7 +12,7 @@ class MeshRenderer;
 // The spectators by the landing zone: each is dressed in a random material
 // and picks a new move every few seconds.
 class CrowdSim : public kiln::Component {
-  public:
+public:
     std::vector<kiln::Animator*> crowdAnim;
     std::vector<kiln::MeshRenderer*> crowdMeshes;
     std::vector<kiln::MaterialRef> crowdMaterials;

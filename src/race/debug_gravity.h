@@ -11,14 +11,14 @@ class BallManager;
 // Developer panel: a slider for a racer's lowest vertical velocity while
 // touching in the air, with a read-out.
 class DebugGravity : public kiln::Component {
-  public:
+public:
     kiln::Weak<kiln::Slider> MinY;
     kiln::Weak<kiln::Text> minYValue;
     kiln::Weak<BallManager> BM;
 
     void OnFrame() override;
 
-  private:
+private:
     float shown_ = 0.0f;
     bool shownOnce_ = false;
 };

@@ -6,7 +6,7 @@
 // Shows and hides a developer panel with a key. Release builds leave the
 // panel hidden; a developer build (assertions on) listens for the key.
 class DebugPanelToggle : public kiln::Component {
-  public:
+public:
 #ifdef NDEBUG
     static constexpr bool kDeveloperBuild = false;
 #else

@@ -3,7 +3,7 @@
 
 // The hub the race scene announces its template game events through.
 class GameEventsCollection : public kiln::Component {
-  public:
+public:
     static inline GameEventsCollection* instance = nullptr;
 
     bool gameStarted = false;

@@ -5,7 +5,7 @@
 // The template's race-state keeper: menu, game, game over (and shop, which
 // nothing enters). Its start and game-over steps drive the template panels.
 class PembleGameManager : public kiln::Component {
-  public:
+public:
     enum class GameState : int { menu = 0, game = 1, gameover = 2, shop = 3 };
 
     static inline PembleGameManager* instance = nullptr;
@@ -27,6 +27,6 @@ class PembleGameManager : public kiln::Component {
     // The state changes at once; the panels change after delay seconds.
     void GameOver(float delay);
 
-  private:
+private:
     kiln::Routine GameOverSequence(float delay);
 };

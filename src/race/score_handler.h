@@ -6,7 +6,7 @@
 // Points of the current game and the four counters that outlive it, kept as
 // integers in the preference store.
 class ScoreHandler : public kiln::Component {
-  public:
+public:
     int score = 0;
     int secondaryScore = 0;
     int lifetimeScore = 0;
@@ -35,7 +35,7 @@ class ScoreHandler : public kiln::Component {
     void saveLifetimeScore();
     void saveSpecialPoints();
 
-  private:
+private:
     void saveNumberOfGames();
 
     std::string lifetimeScoreKey = "LIFETIMESCORE";

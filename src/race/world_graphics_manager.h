@@ -8,7 +8,7 @@ class Grounds;
 // Puts the world decoration and the ball chosen in the item menus into the
 // scene. It swaps them only while the race state is the menu.
 class WorldGraphicsManager : public kiln::Component {
-  public:
+public:
     static inline WorldGraphicsManager* instance = nullptr;
 
     kiln::Weak<Grounds> currentGround;
@@ -22,7 +22,7 @@ class WorldGraphicsManager : public kiln::Component {
     void OnFrame() override;
     void OnDestroyed() override;
 
-  private:
+private:
     void SwapWorld();
     void SwapBall();
 };

@@ -5,7 +5,7 @@
 
 // The sky colour and decoration of the normal and the special world.
 class WorldProperties : public kiln::Component {
-  public:
+public:
     static inline WorldProperties* instance = nullptr;
 
     kiln::Color camBackgroundColor{0.55f, 0.78f, 0.95f, 1.0f};
@@ -18,6 +18,6 @@ class WorldProperties : public kiln::Component {
     void ActivateNormal();
     void ActivateSpecial();
 
-  private:
+private:
     void Activate(bool special);
 };

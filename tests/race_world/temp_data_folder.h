@@ -9,7 +9,7 @@
 // A fresh persistent data folder for one test; the preference store is
 // reopened from it and the folder removed afterwards.
 class TempDataFolder {
-  public:
+public:
     TempDataFolder() {
         path_ = std::filesystem::temp_directory_path() /
                 ("sg_race_world_" + std::to_string(std::random_device{}()));
@@ -26,6 +26,6 @@ class TempDataFolder {
     // Saves and reopens the store, as a restart of the game would.
     void Restart() { kiln::PreferenceStore::ResetCurrent(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
