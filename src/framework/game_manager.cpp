@@ -10,10 +10,7 @@
 #include "mediation/vantor.h"
 #include "menus/lumo_gameplay.h"
 
-#if __has_include("framework/lumo_sfx_controller.h")
 #include "framework/lumo_sfx_controller.h"
-#define SG_HAS_SFX_CONTROLLER 1
-#endif
 
 using Ostrel::Shared::SharedUtils;
 
@@ -56,12 +53,8 @@ void GameManager::InitializeGame() {
 }
 
 bool GameManager::IsSFXControllerAvailable() const {
-#ifdef SG_HAS_SFX_CONTROLLER
     auto controller = Lumo_SFXController::Instance;
     return controller && !controller->destroyed();
-#else
-    return false;
-#endif
 }
 
 void GameManager::InitializeGC() {

@@ -1,14 +1,11 @@
 #include "race/game_events_collection.h"
 
 #include "core/world.h"
+#include "race/bonus_lines_manager.h"
 #include "input/input.h"
 #include "race/pemble_game_manager.h"
 #include "race/score_handler.h"
 
-#if __has_include("race/bonus_lines_manager.h")
-#include "race/bonus_lines_manager.h"
-#define SG_HAS_BONUS_LINES 1
-#endif
 
 namespace {
 constexpr float kGameOverPanelDelay = 0.5f;
@@ -42,8 +39,6 @@ void GameEventsCollection::GetSpecialPoints(int value) {
 }
 
 void GameEventsCollection::GameOver() {
-#ifdef SG_HAS_BONUS_LINES
     if (BonusLinesManager::instance) BonusLinesManager::instance->FadeBottomLine(false);
-#endif
     if (PembleGameManager::instance) PembleGameManager::instance->GameOver(kGameOverPanelDelay);
 }
