@@ -215,7 +215,7 @@ void UiService::DrawOverlay(World& world, RenderBackend& backend) {
             glm::vec2 pts[kMaxFillVertices], uv[kMaxFillVertices];
             const int count = FillPolygon(n.rect, img->fillMethod, img->fillAmount(), img->fillOrigin,
                                           img->fillClockwise, pts, uv);
-            if (count >= 3 && c.a > 0.0f) {
+            if (count >= 3 && count <= kMaxFillVertices && c.a > 0.0f) {
                 SDL_Vertex v[kMaxFillVertices];
                 const SDL_Color sc = ToSdlColor(c);
                 for (int i = 0; i < count; ++i)
