@@ -1,8 +1,61 @@
+#include <chrono>
 #include <cstdio>
 
+#include "data/json_text.h"
+#include "framework/game_manager.h"
+#include "framework/save_data.h"
 #include "game/program_options.h"
+#include "game/race_content.h"
+#include "game/race_session.h"
+#include "race/ball_manager.h"
+#include "race/dunes_manager.h"
+#include "storage/data_folder.h"
 
-int RunHeadlessRace(const ProgramOptions&) {
-    std::fprintf(stderr, "sandglide: this mode is not built yet\n");
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kMaxGameSeconds = 300.0;
+
+std::string EnvironmentName() {
+    const DunesManager* dm = DunesManager::instance;
+    const RaceContent* content = ShippedRaceContent();
+    if (!dm || !content || dm->EnvIndex < 0 || dm->EnvIndex >= static_cast<int>(content->environments.size())) return "";
+    return content->environments[static_cast<size_t>(dm->EnvIndex)].name;
+}
+
+}  // namespace
+
+int RunHeadlessRace(const ProgramOptions& options) {
+    if (!options.dataDir.empty()) kiln::SetPersistentDataPath(options.dataDir);
+    const auto wallStart = std::chrono::steady_clock::now();
+
+    RaceSession session(options.seed);
+    GameManager::Instance().InitializeGame();
+    if (options.autoplay) session.EnableAutoplay();
+    kiln::World& world = session.world();
+    world.Step(kFrameSeconds);  // first frame: the track is laid out
+    session.StartPlayer();
+    while (!session.finished() && world.time().time < kMaxGameSeconds && !world.quitRequested()) {
+        world.Step(kFrameSeconds);
+    }
+
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    const BallManager* player = session.player();
+    const RaceTally& tally = session.tally();
+    const bool landed = player && player->Landed;
+
+    kiln::json::Json out;
+    out["hills"] = DunesManager::instance ? DunesManager::instance->LevelLength : 0;
+    out["environment"] = EnvironmentName();
+    out["landings"] = {{"perfect", tally.perfect}, {"smooth", tally.smooth}, {"bad", tally.bad}, {"unjudged", tally.unjudged}};
+    out["bestCombo"] = tally.bestCombo;
+    out["boosts"] = tally.boosts;
+    out["distanceFeet"] = landed ? GameManager::Instance().distanceCovered : 0;
+    out["gameSeconds"] = world.time().time;
+    out["wallMilliseconds"] = wallMs;
+    out["landed"] = landed;
+    const std::string text = kiln::json::Dump(out, !options.json);
+    std::printf("%s\n", text.c_str());
     return 0;
 }

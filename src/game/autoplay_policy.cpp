@@ -1,0 +1,102 @@
+#include "game/autoplay_policy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/entity.h"
+#include "core/world.h"
+#include "physics/collider_shapes.h"
+#include "physics/physics_world.h"
+#include "race/ball_manager.h"
+#include "race/dunes_manager.h"
+
+namespace {
+constexpr float kStep = 0.02f;
+constexpr float kHorizon = 4.0f;
+}  // namespace
+
+void AutoplayPolicy::BuildProfile() const {
+    const DunesManager* dm = DunesManager::instance;
+    if (!dm || dm->dunes.empty()) return;
+    for (const kiln::Transform* t : dm->dunes) {
+        const auto* chain = t->entity().Get<kiln::ChainCollider>();
+        if (!chain) continue;
+        const glm::vec2 origin(t->position());
+        for (const glm::vec2& p : chain->builtPoints()) profile_.push_back(origin + p);
+    }
+    std::sort(profile_.begin(), profile_.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; });
+    profileBuilt_ = !profile_.empty();
+}
+
+bool AutoplayPolicy::Ground(float x, float& y, float& slope) const {
+    if (!profileBuilt_) BuildProfile();
+    if (profile_.size() < 2 || x < profile_.front().x || x > profile_.back().x) return false;
+    auto it = std::lower_bound(profile_.begin(), profile_.end(), x, [](glm::vec2 p, float v) { return p.x < v; });
+    if (it == profile_.begin()) ++it;
+    const glm::vec2 a = *(it - 1), b = *it;
+    const float dx = std::max(b.x - a.x, 1e-4f);
+    slope = (b.y - a.y) / dx;
+    y = a.y + slope * (x - a.x);
+    return true;
+}
+
+AutoplayPolicy::Landing AutoplayPolicy::Predict(glm::vec2 p, glm::vec2 v, bool press) const {
+    Landing out;
+    const BallManager* ball = entity().Get<BallManager>();
+    const auto* circle = entity().Get<kiln::CircleCollider>();
+    const kiln::PhysicsWorld* physics = kiln::PhysicsWorld::Of(world());
+    if (!ball || !physics) return out;
+    const float g = physics->gravity().y;
+    const float radius = circle ? circle->radius : 0.0f;
+    for (float t = 0.0f; t < kHorizon; t += kStep) {
+        float scale;
+        if (press) {
+            scale = p.y >= ball->upperPoint ? ball->TappedGravityScale : 5.0f;
+        } else {
+            scale = ball->GravityModifier - (v.y <= 0.0f ? v.y / 10.0f / 1.5f : 0.0f);
+        }
+        v.y += g * scale * kStep;
+        v.y = press ? std::clamp(v.y, ball->minYValue, ball->maxYvel) : std::clamp(v.y, -ball->maxYvel, ball->maxYvel);
+        p += v * kStep;
+        float y, slope;
+        if (!Ground(p.x, y, slope)) {
+            out.pastTrack = !profile_.empty() && p.x > profile_.back().x;
+            return out;
+        }
+        if (p.y - radius <= y) {
+            out.found = true;
+            out.seconds = t + kStep;
+            out.slope = slope;
+            out.velocity = v;
+            return out;
+        }
+    }
+    return out;
+}
+
+float AutoplayPolicy::LandingCost(const Landing& l) const {
+    if (!l.found) return 1e6f;
+    // Speed lost when the velocity is turned along the surface.
+    const glm::vec2 tangent = glm::normalize(glm::vec2(1.0f, l.slope));
+    const float speed = glm::length(l.velocity);
+    const float along = std::max(glm::dot(l.velocity, tangent), 0.0f);
+    float cost = speed - along;
+    if (l.slope > bonusSlope) cost += 3.0f;
+    return cost;
+}
+
+bool AutoplayPolicy::touching() const {
+    const BallManager* ball = entity().Get<BallManager>();
+    if (!ball || !ball->rigid) return false;
+    const glm::vec2 p(transform().position());
+    float y, slope;
+    if (!Ground(p.x, y, slope)) return ball->isGround;  // past the dunes: hold on
+    if (ball->isGround) return slope < downSlope;
+    const glm::vec2 v = ball->rigid->velocity();
+    const Landing release = Predict(p, v, false);
+    // Into the landing zone: the longer the flight the better.
+    if (release.pastTrack) return false;
+    if (release.found && release.seconds < pressBeforeLanding) return release.slope < downSlope;
+    const Landing press = Predict(p, v, true);
+    return LandingCost(press) < LandingCost(release);
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/component.h"
+#include "race/touch_source.h"
+
+class BallManager;
+
+// A scripted touch for the player's racer, good enough to show the rules:
+// press on the ground while the surface runs down-slope, let go on the climb
+// (the racer flies off the crest); in the air, press (dive) or let go
+// (float) by whichever of the two, kept up until touch-down, lands more
+// smoothly on a down-slope; press in the moment of landing so that it counts
+// for the combo.
+class AutoplayPolicy : public kiln::Component, public TouchSource {
+public:
+    // Surface slope (dy/dx) below which the ground counts as a down-slope.
+    float downSlope = -0.05f;
+    // A landing keeps its bonus only on ground at least this steep downwards.
+    float bonusSlope = -0.2f;
+    // Seconds before touch-down from which the touch is held for the combo.
+    float pressBeforeLanding = 0.1f;
+
+    bool touching() const override;
+
+    struct Landing {
+        bool found = false;
+        bool pastTrack = false;  // flies beyond the last dune
+        float seconds = 0.0f;
+        float slope = 0.0f;
+        glm::vec2 velocity{0.0f};
+    };
+    // Where a flight from p with velocity v comes down, holding the touch or
+    // not all the way, by the racer's air rules.
+    Landing Predict(glm::vec2 p, glm::vec2 v, bool press) const;
+    // The track's surface height and slope at x (world metres).
+    bool Ground(float x, float& y, float& slope) const;
+
+private:
+    void BuildProfile() const;
+    float LandingCost(const Landing& l) const;
+
+    mutable std::vector<glm::vec2> profile_;  // surface points sorted by x
+    mutable bool profileBuilt_ = false;
+};

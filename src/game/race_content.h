@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "render/color.h"
+
+// One knot of a hill profile: position (metres, pivot at the left edge) and
+// the surface slope dy/dx there. Between knots the surface is a cubic with
+// those end slopes, so a knot with a rising slope at the end of a hill is a
+// launch lip.
+struct HillKnot {
+    float x = 0.0f;
+    float y = 0.0f;
+    float slope = 0.0f;
+};
+
+struct HillShape {
+    std::string name;
+    int minWeight = 0;
+    int maxWeight = 0;
+    std::vector<HillKnot> knots;
+    // Where the decoration stands, as a fraction of the width.
+    float decorationAt = 0.5f;
+
+    float width() const { return knots.empty() ? 0.0f : knots.back().x; }
+    // The surface sampled every step metres, left to right.
+    std::vector<glm::vec2> Surface(float step) const;
+};
+
+struct RaceEnvironment {
+    std::string name;
+    std::string hillTexture;
+    kiln::Color skyColor{1.0f};
+};
+
+// The racer's body and collider.
+struct RacerBody {
+    float radius = 0.5f;
+    float mass = 1.0f;
+    float linearDrag = 0.0f;
+    float friction = 0.05f;
+};
+
+// The tunable race content of assets/race/dunes.json.
+struct RaceContent {
+    HillShape firstDune;
+    std::vector<HillShape> hills;
+    std::vector<RaceEnvironment> environments;
+    std::vector<std::string> decorations;  // one variant per environment, by index
+    std::vector<std::string> clouds;
+    glm::vec2 cloudHeightRange{8.0f, 12.0f};
+    float height = 1.0f;
+    float yVariation = 0.0f;
+    bool randomEnvironment = true;
+    int environmentIndex = 0;
+    int landingLength = 20;
+    float landingFloorY = 0.0f;   // top of the landing zone's floor, world metres
+    float markerSpacing = 15.24f;  // metres per 100 ft of landing distance
+    float surfaceStep = 0.5f;
+    RacerBody racer;
+    std::vector<std::string> boostStates;
+};
+
+// Reads the table; on a missing or malformed file writes the reason to error
+// and returns false.
+bool LoadRaceContent(const std::string& path, RaceContent& out, std::string& error);
+// The shipped table (assets/race/dunes.json), read once per run.
+const RaceContent* ShippedRaceContent();

@@ -1,0 +1,46 @@
+#include "game/race_session.h"
+
+#include "core/entity.h"
+#include "framework/save_data.h"
+#include "game/autoplay_policy.h"
+#include "game/race_scene.h"
+#include "race/ball_manager.h"
+
+RaceSession::RaceSession(uint64_t seed) {
+    world_.random().Seed(seed);
+    RegisterRaceScene(world_);
+    world_.LoadSceneNow("GamePlay");
+    if (kiln::Entity* e = world_.FindWithTag("Player")) {
+        if (auto* bm = e->Get<BallManager>()) {
+            player_ = bm->weak<BallManager>();
+            bm->tally = &tally_;
+        }
+    }
+}
+
+BallManager* RaceSession::player() const { return player_.get(); }
+
+void RaceSession::SetTouchSource(TouchSource* source) {
+    if (BallManager* bm = player()) bm->touchSource = source;
+}
+
+void RaceSession::EnableAutoplay() {
+    BallManager* bm = player();
+    if (!bm) return;
+    auto& policy = bm->entity().Add<AutoplayPolicy>();
+    bm->touchSource = &policy;
+}
+
+void RaceSession::StartPlayer() {
+    BallManager* bm = player();
+    if (!bm) return;
+    bm->IncreaseXSpeed(SaveData::Instance ? SaveData::Instance->PlayerBaseSpeed : 12);
+    bm->EnableMovement();
+}
+
+bool RaceSession::finished() const {
+    BallManager* bm = player();
+    if (!bm) return true;
+    // The landing is complete once its routine has stopped the body.
+    return (bm->Landed && !bm->rigid->simulated()) || bm->dead;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+#include "core/world.h"
+#include "physics/physics_world.h"
+#include "race/race_tally.h"
+
+class BallManager;
+class TouchSource;
+
+// One race, ready to run: a world with physics and the "GamePlay" scene
+// loaded, the player's racer waiting at the start. The save record must be
+// in place (GameManager::InitializeGame) before it is built: the track length
+// comes from its Level. The window, the headless run and tests share it.
+class RaceSession {
+public:
+    explicit RaceSession(uint64_t seed);
+    RaceSession(const RaceSession&) = delete;
+    RaceSession& operator=(const RaceSession&) = delete;
+
+    kiln::World& world() { return world_; }
+    kiln::PhysicsWorld& physics() { return physics_; }
+    BallManager* player() const;
+    const RaceTally& tally() const { return tally_; }
+
+    // Where the player's touch comes from; null: never touching.
+    void SetTouchSource(TouchSource* source);
+    // Puts the scripted touch policy on the player's racer.
+    void EnableAutoplay();
+    // Starts the player's racer as the main menu's play action does: the
+    // saved base speed, then movement.
+    void StartPlayer();
+    // The player has landed in the zone (distance written) or crashed.
+    bool finished() const;
+
+private:
+    kiln::World world_;
+    kiln::PhysicsWorld physics_{world_};
+    RaceTally tally_;
+    kiln::Weak<BallManager> player_;
+};
