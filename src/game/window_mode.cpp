@@ -1,8 +1,87 @@
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
+#include "core/world.h"
+#include "device/log.h"
+#include "game/art/generated_art.h"
 #include "game/program_options.h"
+#include "game/window_content.h"
+#include "input/input.h"
+#include "input/scripted_input.h"
+#include "input/sdl_event_pump.h"
+#include "render/render_service.h"
+#include "render/texture_registry.h"
+#include "time/real_clock.h"
+#include "ui/ui_service.h"
 
-int RunWindow(const ProgramOptions&) {
-    std::fprintf(stderr, "sandglide: this mode is not built yet\n");
-    return 0;
+namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int RunWindow(const ProgramOptions& options) {
+    const bool wantShot = !options.screenshot.empty();
+    std::unique_ptr<kiln::RenderService> render;
+    if (HasDisplay()) {
+        render = std::make_unique<kiln::RenderService>(kiln::RenderConfig{.title = "Sandglide"});
+        if (!render->ok()) render.reset();
+    }
+    const bool windowed = render != nullptr;
+    if (!windowed) {
+        if (!wantShot) {
+            kiln::LogInfo("sandglide: no display, running the headless race");
+            return RunHeadlessRace(options);
+        }
+        render = std::make_unique<kiln::RenderService>(kiln::RenderConfig{.offscreen = true});
+        if (!render->ok()) {
+            std::fprintf(stderr, "sandglide: cannot render offscreen: %s\n", render->error().c_str());
+            return 1;
+        }
+    }
+
+    RegisterGeneratedArt(kiln::TextureRegistry::Shared());
+    kiln::Input::Reset();
+    std::unique_ptr<WindowContent> content = MakeWindowContent(options);
+    kiln::World& world = content->world();
+    kiln::SdlEventPump pump;
+    kiln::ScriptedInput autoplay;
+    autoplay.beginsFrame = !windowed;
+    kiln::UiService ui(render.get());
+    if (windowed) world.AddService(pump);
+    world.AddService(autoplay);
+    world.AddService(ui);
+    world.AddService(*render);
+    world.Step(1.0 / 60.0);
+    content->Start();
+
+    kiln::RealClock clock;
+    bool requested = false;
+    int result = 0;
+    while (!world.quitRequested()) {
+        // Offscreen frames are exact sixtieths: the picture does not depend
+        // on how fast this machine draws.
+        const double dt = windowed ? std::min(clock.Tick(), 0.1) : 1.0 / 60.0;
+        world.Step(dt);
+        if (wantShot && !requested && world.time().time >= options.screenshotAt) {
+            render->RequestScreenshot(options.screenshot);
+            requested = true;
+        } else if (requested && !render->screenshotPending()) {
+            if (render->screenshotFailed()) {
+                std::fprintf(stderr, "sandglide: cannot write the screenshot %s\n", options.screenshot.c_str());
+                result = 1;
+            }
+            break;
+        }
+        if (windowed && world.time().targetFrameRate > 0) clock.Pace(world.time().targetFrameRate);
+    }
+    world.RemoveService(*render);
+    world.RemoveService(ui);
+    return result;
 }

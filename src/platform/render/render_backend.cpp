@@ -79,7 +79,11 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
         return nullptr;
     }
     SDL_UpdateTexture(up.texture, nullptr, image->rgba.data(), image->width * 4);
-    SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
+    // Opaque art (sand, sky) skips blending: the software rasteriser fills
+    // large hills much faster that way.
+    bool opaque = true;
+    for (size_t i = 3; i < image->rgba.size() && opaque; i += 4) opaque = image->rgba[i] == 255;
+    SDL_SetTextureBlendMode(up.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
     return up.texture;
 }

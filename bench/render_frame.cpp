@@ -1,0 +1,97 @@
+// Cost of one whole race frame (update and render) at 1280x720 offscreen
+// with the race content the window shows (hills, racers, clouds, markers,
+// UI text), against clearing and presenting an empty frame in the same run.
+// Goal: a race frame within 4 ms of one core.
+#include <cstdio>
+
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+#include "core/entity.h"
+#include "core/world.h"
+#include "game/art/generated_art.h"
+#include "game/window_content.h"
+#include "input/input.h"
+#include "input/scripted_input.h"
+#include "render/camera.h"
+#include "render/render_service.h"
+#include "render/render_backend.h"
+#include "render/texture_registry.h"
+#include "ui/ui_service.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+double g_raceMs = 0.0, g_emptyMs = 0.0, g_raceAllocs = 0.0;
+
+kiln::RenderConfig Offscreen() { return kiln::RenderConfig{.width = 1280, .height = 720, .offscreen = true}; }
+
+void BM_EmptyFrame(benchmark::State& state) {
+    kiln::RenderService render(Offscreen());
+    kiln::World world;
+    world.Create("Camera").Add<kiln::Camera>();
+    world.AddService(render);
+    for (int i = 0; i < 10; ++i) world.Step(kFrame);
+    for (auto _ : state) world.Step(kFrame);
+    world.RemoveService(render);
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_RaceFrame(benchmark::State& state) {
+    RegisterGeneratedArt(kiln::TextureRegistry::Shared());
+    kiln::RenderService render(Offscreen());
+    ProgramOptions options;
+    options.race = true;
+    options.autoplay = true;
+    options.seed = 7;
+    options.dataDir = "/tmp/sg_bench_render_frame";
+    std::unique_ptr<WindowContent> content = MakeWindowContent(options);
+    kiln::World& world = content->world();
+    kiln::ScriptedInput input;
+    kiln::UiService ui(&render);
+    world.AddService(input);
+    world.AddService(ui);
+    world.AddService(render);
+    world.Step(kFrame);
+    content->Start();
+    // Into the race, with every texture painted and uploaded.
+    for (int i = 0; i < 180; ++i) world.Step(kFrame);
+    long frames = 0;
+    const long before = bench_alloc::count.load();
+    for (auto _ : state) {
+        world.Step(kFrame);
+        ++frames;
+    }
+    g_raceAllocs = frames ? static_cast<double>(bench_alloc::count.load() - before) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] = g_raceAllocs;
+    state.counters["entities"] = static_cast<double>(world.entityCount());
+    state.counters["draw_calls"] = render.backend().drawCalls();
+    world.RemoveService(render);
+    world.RemoveService(ui);
+}
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const double ms = r.GetAdjustedCPUTime();  // time unit is milliseconds
+            if (r.benchmark_name().find("Race") != std::string::npos) g_raceMs = ms;
+            else g_emptyMs = ms;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("headline: race frame %.2f ms of CPU (update and render, 1280x720 offscreen), empty frame %.2f ms, "
+                "%.1f allocations per race frame (goal: race frame <= 4 ms of one core)\n",
+                g_raceMs, g_emptyMs, g_raceAllocs);
+    return 0;
+}
