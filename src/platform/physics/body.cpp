@@ -90,7 +90,9 @@ void Body::SetAngularVelocity(float w) {
 }
 
 void Body::AddForce(glm::vec2 force) {
-    if (body_) body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+    if (!body_) return;
+    body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+    pendingForce_ += force;
 }
 
 void Body::AddImpulse(glm::vec2 impulse) {

@@ -50,6 +50,8 @@ public:
     // A continuous force (newtons) for the coming step only; applied at the
     // centre of mass.
     void AddForce(glm::vec2 force);
+    // The sum of the forces added for the coming step.
+    glm::vec2 pendingForce() const { return pendingForce_; }
     void AddImpulse(glm::vec2 impulse);
 
     float gravityScale() const { return settings_.gravityScale; }
@@ -87,6 +89,7 @@ private:
     b2Body* body_ = nullptr;
     PhysicsWorld* physics_ = nullptr;
     // Pose last exchanged with the transform, to tell a teleport from a sync.
+    glm::vec2 pendingForce_{0.0f};
     glm::vec2 syncedPosition_{0.0f};
     float syncedAngle_ = 0.0f;
 };

@@ -213,6 +213,7 @@ void PhysicsWorld::PushTeleports() {
 
 void PhysicsWorld::PullPoses() {
     for (Body* b : bodies_) {
+        b->pendingForce_ = glm::vec2(0.0f);
         b2Body* body = b->body_;
         if (!body || body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
         Transform& t = b->transform();
