@@ -42,5 +42,5 @@ bool RaceSession::finished() const {
     BallManager* bm = player();
     if (!bm) return true;
     // The landing is complete once its routine has stopped the body.
-    return (bm->Landed && !bm->rigid->simulated()) || bm->dead;
+    return (bm->Landed && (!bm->rigid || !bm->rigid->simulated())) || bm->dead;
 }

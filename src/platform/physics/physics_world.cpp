@@ -25,9 +25,11 @@ glm::vec2 ToVec(const b2Vec2& v) { return {v.x, v.y}; }
 
 bool Alive(const Collider* c) { return c && !c->destroyed() && c->fixture(); }
 
+// By index: a handler may add components to the entity it is told about.
 void Notify(Entity& entity, const Contact& contact, int kind) {
-    for (const auto& owned : entity.components()) {
-        Component& c = *owned;
+    const auto& comps = entity.components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component& c = *comps[i];
         if (!c.isActiveAndEnabled()) continue;
         switch (kind) {
             case 0: c.OnContactBegin(contact); break;
@@ -38,8 +40,9 @@ void Notify(Entity& entity, const Contact& contact, int kind) {
 }
 
 void NotifyTrigger(Entity& entity, const TriggerContact& contact, bool enter) {
-    for (const auto& owned : entity.components()) {
-        Component& c = *owned;
+    const auto& comps = entity.components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component& c = *comps[i];
         if (!c.isActiveAndEnabled()) continue;
         if (enter) {
             c.OnTriggerEnter(contact);
