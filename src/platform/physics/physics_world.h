@@ -52,7 +52,8 @@ public:
     void SetGravity(glm::vec2 g);
 
     // Whether colliders on layers a and b collide (symmetric). All pairs do
-    // by default; a change applies to colliders built afterwards.
+    // by default; a change applies to colliders built afterwards. Box2D's
+    // filter has 16 bits: layers 0 .. 15 collide, ray casts see all 32.
     void SetLayersCollide(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const;
     uint32_t CollisionMask(int layer) const { return masks_[static_cast<size_t>(layer & 31)]; }
