@@ -5,6 +5,7 @@
 #include "core/entity.h"
 #include "device/log.h"
 #include "game/race_content.h"
+#include "game/race_scenery.h"
 #include "game/race_templates.h"
 #include "physics/physics_world.h"
 #include "race/ball_manager.h"
@@ -61,6 +62,7 @@ void BuildGamePlay(kiln::World& world) {
         PlayersManager::Instance->PlayerObj = player.weak();
     }
     if (auto* cm = camera.Get<CameraManager>()) cm->Player = player.weak();
+    BuildRaceScenery(world, *content);
 }
 
 }  // namespace
