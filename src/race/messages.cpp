@@ -43,7 +43,10 @@ void Messages::TriggerLandingMessage(int value) {
 }
 
 void Messages::TriggerPointMessage(int value) {
-    Show(pointMessage, "+" + std::to_string(value));
+    // Built in place: g++ 12 warns falsely (-Wrestrict) on "+" + std::to_string.
+    std::string text(1, '+');
+    text += std::to_string(value);
+    Show(pointMessage, std::move(text));
     if (pointMessageAnimation) pointMessageAnimation->Play();
 }
 
