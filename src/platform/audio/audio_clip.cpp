@@ -39,14 +39,14 @@ std::string BaseName(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> LoadWav(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buffer, &length)) {
         LogError("audio: cannot read WAV " + path + ": " + SDL_GetError());
         return nullptr;
     }
-    auto samples = ConvertToClipFormat(buffer, length, spec.format, spec.channels, spec.freq);
+    auto samples = ConvertToClipFormat(buffer, length, wavFormat.format, wavFormat.channels, wavFormat.freq);
     SDL_FreeWAV(buffer);
     if (samples.empty() && length > 0) {
         LogError("audio: cannot convert WAV " + path);
