@@ -2,7 +2,9 @@
 // with the race content the window shows (hills, racers, clouds, markers,
 // UI text), against clearing and presenting an empty frame in the same run.
 // Goal: a race frame within 4 ms of one core.
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 
@@ -14,17 +16,25 @@
 #include "input/input.h"
 #include "input/scripted_input.h"
 #include "render/camera.h"
-#include "render/render_service.h"
 #include "render/render_backend.h"
+#include "render/render_service.h"
 #include "render/texture_registry.h"
 #include "ui/ui_service.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-double g_raceMs = 0.0, g_emptyMs = 0.0, g_raceAllocs = 0.0;
+double g_raceMs = 0.0, g_emptyMs = 0.0, g_raceAllocs = 0.0, g_worstMs = 0.0;
 
-kiln::RenderConfig Offscreen() { return kiln::RenderConfig{.width = 1280, .height = 720, .offscreen = true}; }
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+kiln::RenderConfig Offscreen() {
+    return kiln::RenderConfig{.width = 1280, .height = 720, .offscreen = true};
+}
 
 void BM_EmptyFrame(benchmark::State& state) {
     kiln::RenderService render(Offscreen());
@@ -57,19 +67,27 @@ void BM_RaceFrame(benchmark::State& state) {
     // Into the race, with every texture painted and uploaded.
     for (int i = 0; i < 180; ++i) world.Step(kFrame);
     long frames = 0;
+    double worst = 0.0;
     const long before = bench_alloc::count.load();
     for (auto _ : state) {
+        const double start = ThreadCpuMs();
         world.Step(kFrame);
+        worst = std::max(worst, ThreadCpuMs() - start);
         ++frames;
     }
-    g_raceAllocs = frames ? static_cast<double>(bench_alloc::count.load() - before) / static_cast<double>(frames) : 0.0;
+    g_worstMs = worst;
+    state.counters["worst_frame_ms"] = worst;
+    g_raceAllocs =
+        frames ? static_cast<double>(bench_alloc::count.load() - before) / static_cast<double>(frames) : 0.0;
     state.counters["allocs_per_frame"] = g_raceAllocs;
     state.counters["entities"] = static_cast<double>(world.entityCount());
     state.counters["draw_calls"] = render.backend().drawCalls();
     world.RemoveService(render);
     world.RemoveService(ui);
 }
-BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// A fixed count of frames (10 s of race from the same start) so that every
+// run measures the same stretch of the race.
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(600);
 
 class Reporter : public benchmark::ConsoleReporter {
 public:
@@ -77,8 +95,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             const double ms = r.GetAdjustedCPUTime();  // time unit is milliseconds
-            if (r.benchmark_name().find("Race") != std::string::npos) g_raceMs = ms;
-            else g_emptyMs = ms;
+            if (r.benchmark_name().find("Race") != std::string::npos)
+                g_raceMs = ms;
+            else
+                g_emptyMs = ms;
         }
     }
 };
@@ -90,8 +110,10 @@ int main(int argc, char** argv) {
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("headline: race frame %.2f ms of CPU (update and render, 1280x720 offscreen), empty frame %.2f ms, "
-                "%.1f allocations per race frame (goal: race frame <= 4 ms of one core)\n",
-                g_raceMs, g_emptyMs, g_raceAllocs);
+    std::printf(
+        "headline: race frame %.2f ms of CPU (update and render, 1280x720 offscreen; slowest %.2f ms), "
+        "empty frame %.2f ms, %.1f allocations per race frame (goal: race frame <= 4 ms of one core, "
+        "no allocation per frame)\n",
+        g_raceMs, g_worstMs, g_emptyMs, g_raceAllocs);
     return 0;
 }

@@ -11,7 +11,9 @@ namespace kiln {
 std::unique_ptr<RenderBackend> RenderBackend::Create(const RenderConfig& config, std::string& error) {
     std::unique_ptr<RenderBackend> b(new RenderBackend());
     if (config.offscreen) {
-        b->surface_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        // 32 bits a pixel, unlocked, no RLE: the direct filler writes into it.
+        b->surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (b->surface_) b->renderer_ = SDL_CreateSoftwareRenderer(b->surface_);
         if (!b->renderer_) {
             error = std::string("offscreen renderer: ") + SDL_GetError();
@@ -23,13 +25,15 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(const RenderConfig& config,
             return nullptr;
         }
         b->ownsVideo_ = true;
-        b->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                      config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        b->window_ =
+            SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             config.width, config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!b->window_) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return nullptr;
         }
-        const Uint32 flags = SDL_RENDERER_ACCELERATED | (config.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+        const Uint32 flags =
+            SDL_RENDERER_ACCELERATED | (config.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
         b->renderer_ = SDL_CreateRenderer(b->window_, -1, flags);
         if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
         if (!b->renderer_) {
@@ -69,11 +73,12 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     Uploaded& up = it->second;
     if (up.texture) SDL_DestroyTexture(up.texture);
     up.texture = nullptr;
+    up.fill.reset();
     up.revision = revision;
     const PixelImage* image = revision ? registry.Get(name) : nullptr;
     if (!image) return nullptr;
-    up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image->width,
-                                   image->height);
+    up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                   image->width, image->height);
     if (!up.texture) {
         LogWarning(std::string("render: cannot upload texture ") + std::string(name) + ": " + SDL_GetError());
         return nullptr;
@@ -85,6 +90,18 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     for (size_t i = 3; i < image->rgba.size() && opaque; i += 4) opaque = image->rgba[i] == 255;
     SDL_SetTextureBlendMode(up.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
+    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && opaque) {
+        up.fill = std::make_unique<FillTexture>();
+        up.fill->width = image->width;
+        up.fill->height = image->height;
+        up.fill->texels.resize(image->rgba.size() / 4);
+        const uint8_t* px = image->rgba.data();
+        for (uint32_t& t : up.fill->texels) {
+            t = 0xFF000000u | static_cast<uint32_t>(px[0]) << 16 | static_cast<uint32_t>(px[1]) << 8 | px[2];
+            px += 4;
+        }
+        SDL_SetTextureUserData(up.texture, up.fill.get());
+    }
     return up.texture;
 }
 
@@ -101,9 +118,42 @@ void RenderBackend::Clear(const Color& color) {
     SDL_RenderClear(renderer_);
 }
 
-void RenderBackend::AddTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                                 int indexCount) {
-    if (texture != batchTexture_ || vertices_.size() + static_cast<size_t>(vertexCount) > vertices_.capacity() ||
+bool RenderBackend::FillsDirectly(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                                  const FillTexture*& fill, SDL_Color& color) const {
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 || vertexCount <= 0) return false;
+    fill = nullptr;
+    if (texture) {
+        fill = static_cast<const FillTexture*>(SDL_GetTextureUserData(texture));
+        if (!fill) return false;
+    }
+    color = vertices[0].color;
+    if (color.a != 255) return false;
+    for (int i = 1; i < vertexCount; ++i) {
+        const SDL_Color& c = vertices[i].color;
+        if (c.r != color.r || c.g != color.g || c.b != color.b || c.a != color.a) return false;
+    }
+    return true;
+}
+
+void RenderBackend::AddTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                                 const int* indices, int indexCount) {
+    const FillTexture* fill = nullptr;
+    SDL_Color color{};
+    if (FillsDirectly(texture, vertices, vertexCount, fill, color)) {
+        // What SDL has queued lies underneath: draw it first.
+        Flush();
+        SDL_RenderFlush(renderer_);
+        FillTarget target;
+        target.pixels = static_cast<uint32_t*>(surface_->pixels);
+        target.pitch = surface_->pitch / 4;
+        target.clip = SDL_Rect{0, 0, surface_->w, surface_->h};
+        if (clipped_) SDL_IntersectRect(&clip_, &target.clip, &target.clip);
+        FillTriangles(target, fill, color, vertices, vertexCount, indices, indexCount);
+        ++drawCalls_;
+        return;
+    }
+    if (texture != batchTexture_ ||
+        vertices_.size() + static_cast<size_t>(vertexCount) > vertices_.capacity() ||
         indices_.size() + static_cast<size_t>(indexCount) > indices_.capacity()) {
         Flush();
         batchTexture_ = texture;
@@ -141,6 +191,8 @@ void RenderBackend::Flush() {
 
 void RenderBackend::SetClip(const SDL_Rect* rect) {
     Flush();
+    clipped_ = rect != nullptr;
+    if (rect) clip_ = *rect;
     SDL_RenderSetClipRect(renderer_, rect);
 }
 

@@ -12,6 +12,7 @@
 
 #include "render/color.h"
 #include "render/pixel_image.h"
+#include "render/triangle_fill.h"
 
 namespace kiln {
 
@@ -24,7 +25,9 @@ inline SDL_Color ToSdlColor(const Color& c) {
 
 // The window (or offscreen surface) and its SDL renderer, the textures
 // uploaded from the texture registry, and a triangle batch that merges
-// consecutive draws with the same texture into one geometry call.
+// consecutive draws with the same texture into one geometry call. Offscreen,
+// opaque triangles of one colour (the hills) skip SDL and are filled straight
+// into the surface, in drawing order with what SDL draws.
 class RenderBackend {
 public:
     static std::unique_ptr<RenderBackend> Create(const RenderConfig& config, std::string& error);
@@ -65,7 +68,13 @@ private:
     struct Uploaded {
         SDL_Texture* texture = nullptr;
         uint64_t revision = 0;
+        // Offscreen copy of an opaque texture in the surface's format; the
+        // SDL texture's user data points at it.
+        std::unique_ptr<FillTexture> fill;
     };
+    // True (and what to fill with) when a draw can go straight into the surface.
+    bool FillsDirectly(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                       const FillTexture*& fill, SDL_Color& color) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -75,6 +84,8 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
+    SDL_Rect clip_{0, 0, 0, 0};
+    bool clipped_ = false;
     int drawCalls_ = 0;
 };
 

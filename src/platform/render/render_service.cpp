@@ -30,23 +30,31 @@ RenderService::~RenderService() {
     backend_.reset();
 }
 
-bool RenderService::ok() const { return backend_ != nullptr; }
+bool RenderService::ok() const {
+    return backend_ != nullptr;
+}
 
-glm::ivec2 RenderService::outputSize() const { return backend_ ? backend_->outputSize() : glm::ivec2(0); }
+glm::ivec2 RenderService::outputSize() const {
+    return backend_ ? backend_->outputSize() : glm::ivec2(0);
+}
 
 void RenderService::AddOverlay(RenderOverlay& overlay) {
     auto& list = state_->overlays;
     if (std::find(list.begin(), list.end(), &overlay) == list.end()) list.push_back(&overlay);
 }
 
-void RenderService::RemoveOverlay(RenderOverlay& overlay) { std::erase(state_->overlays, &overlay); }
+void RenderService::RemoveOverlay(RenderOverlay& overlay) {
+    std::erase(state_->overlays, &overlay);
+}
 
 void RenderService::RequestScreenshot(std::string path) {
     screenshotPath_ = std::move(path);
     screenshotWritten_ = screenshotFailed_ = false;
 }
 
-PixelImage RenderService::ReadFrame() const { return backend_ ? backend_->ReadPixels() : PixelImage(); }
+PixelImage RenderService::ReadFrame() const {
+    return backend_ ? backend_->ReadPixels() : PixelImage();
+}
 
 void RenderService::Render(World& world) {
     if (!backend_) return;
@@ -62,8 +70,15 @@ void RenderService::Render(World& world) {
     for (Camera* c : LiveList<Camera>::Of().items()) {
         if (&c->world() == &world) state.cameras.push_back(c);
     }
-    std::stable_sort(state.cameras.begin(), state.cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable like std::stable_sort, without its scratch
+    // buffer allocation every frame, and the list is a handful of cameras.
+    auto& cams = state.cameras;
+    for (size_t i = 1; i < cams.size(); ++i) {
+        Camera* c = cams[i];
+        size_t j = i;
+        for (; j > 0 && cams[j - 1]->depth > c->depth; --j) cams[j] = cams[j - 1];
+        cams[j] = c;
+    }
 
     backend_->ResetDrawCalls();
     if (state.cameras.empty() || !state.cameras.front()->clearsBackground) backend_->Clear(Color(0, 0, 0, 1));

@@ -17,6 +17,13 @@ class World;
 // between frames so steady drawing does not allocate.
 class WorldDraw {
 public:
+    // Room for a busy race scene up front, so the first frames with more
+    // things on screen do not grow the buffers.
+    WorldDraw() {
+        items_.reserve(512);
+        vertices_.reserve(2048);
+        indices_.reserve(3072);
+    }
     void Draw(World& world, const Camera& camera, RenderBackend& backend);
 
 private:

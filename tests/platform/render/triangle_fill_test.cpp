@@ -1,0 +1,175 @@
+// The offscreen filler for opaque triangles: coverage without cracks,
+// sampling, tint, clipping, and its place in the drawing order.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/entity.h"
+#include "core/world.h"
+#include "render/camera.h"
+#include "render/mesh_renderer.h"
+#include "render/render_service.h"
+#include "render/render_settings.h"
+#include "render/sprite.h"
+#include "render/texture_registry.h"
+#include "render/triangle_fill.h"
+
+namespace kiln {
+namespace {
+
+constexpr uint32_t kEmpty = 0, kSand = 0xFFD0B070u;
+
+struct Canvas {
+    int w = 64, h = 48;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(w * h), kEmpty);
+    FillTarget Target(SDL_Rect clip) { return FillTarget{pixels.data(), w, clip}; }
+    FillTarget Target() { return Target({0, 0, w, h}); }
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * w + x)]; }
+};
+
+SDL_Vertex V(float x, float y, float u = 0, float v = 0) {
+    return SDL_Vertex{{x, y}, {255, 255, 255, 255}, {u, v}};
+}
+
+// A hill-like strip: columns of two triangles from a wavy surface down to
+// the bottom, at fractional positions, like a mesh seen through a camera.
+struct Strip {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    float Surface(float x) const { return 10.3f + 6.7f * std::sin(x * 0.21f); }
+    explicit Strip(float bottom) {
+        for (int i = 0; i <= 20; ++i) {
+            const float x = -3.37f + static_cast<float>(i) * 3.53f;
+            vertices.push_back(V(x, Surface(x)));
+            vertices.push_back(V(x, bottom));
+        }
+        for (int i = 0; i < 20; ++i) {
+            const int a = 2 * i;
+            indices.insert(indices.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+        }
+    }
+};
+
+TEST(TriangleFill, AStripOfThinTrianglesLeavesNoCracks) {
+    Canvas canvas;
+    const Strip strip(40.6f);
+    FillTriangles(canvas.Target(), nullptr, {0xD0, 0xB0, 0x70, 255}, strip.vertices.data(),
+                  static_cast<int>(strip.vertices.size()), strip.indices.data(),
+                  static_cast<int>(strip.indices.size()));
+    for (int x = 0; x < canvas.w; ++x) {
+        for (int y = 0; y < canvas.h; ++y) {
+            const float yc = static_cast<float>(y) + 0.5f;
+            // Away from the surface's chords the answer is plain.
+            const float s = strip.Surface(static_cast<float>(x) + 0.5f);
+            if (yc > s + 1.0f && yc < 40.6f) {
+                ASSERT_EQ(canvas.At(x, y), kSand) << x << "," << y;
+            }
+            if (yc < s - 1.0f || yc > 40.6f) {
+                ASSERT_EQ(canvas.At(x, y), kEmpty) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(TriangleFill, StaysInsideTheClipAndSkipsBadIndices) {
+    Canvas canvas;
+    const SDL_Vertex quad[4] = {V(-10, -10), V(100, -10), V(100, 100), V(-10, 100)};
+    const int indices[] = {0, 1, 2, 0, 2, 3, 0, 7, 2, -1, 1, 2};
+    FillTriangles(canvas.Target({8, 4, 20, 10}), nullptr, {0xD0, 0xB0, 0x70, 255}, quad, 4, indices, 12);
+    int filled = 0;
+    for (int y = 0; y < canvas.h; ++y) {
+        for (int x = 0; x < canvas.w; ++x) {
+            const bool inside = x >= 8 && x < 28 && y >= 4 && y < 14;
+            EXPECT_EQ(canvas.At(x, y), inside ? kSand : kEmpty) << x << "," << y;
+            filled += canvas.At(x, y) == kSand;
+        }
+    }
+    EXPECT_EQ(filled, 200);
+}
+
+TEST(TriangleFill, StretchedTexturesBlendBetweenTexelsAndTakeTheTint) {
+    FillTexture texture;
+    texture.width = 2;
+    texture.height = 1;
+    texture.texels = {0xFFFF0000u, 0xFF0000FFu};  // red, blue
+    const SDL_Vertex quad[4] = {V(0, 0, 0, 0), V(64, 0, 1, 0), V(64, 48, 1, 1), V(0, 48, 0, 1)};
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    struct Case {
+        bool linear;
+        SDL_Color tint;
+        uint32_t left, middle, right;
+    };
+    // The middle column samples 0.52 texels past the red centre.
+    const Case cases[] = {
+        {true, {255, 255, 255, 255}, 0xFFFF0000u, 0xFF7B0083u, 0xFF0000FFu},
+        {false, {255, 255, 255, 255}, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu},
+        {false, {128, 255, 64, 255}, 0xFF800000u, 0xFF000040u, 0xFF000040u},
+    };
+    for (const Case& c : cases) {
+        texture.linear = c.linear;
+        Canvas canvas;
+        FillTriangles(canvas.Target(), &texture, c.tint, quad, 4, indices, 6);
+        EXPECT_EQ(canvas.At(2, 20), c.left) << c.linear;
+        EXPECT_EQ(canvas.At(32, 20), c.middle) << c.linear;
+        EXPECT_EQ(canvas.At(61, 20), c.right) << c.linear;
+    }
+}
+
+// Sprites are drawn by SDL and opaque meshes straight into the surface:
+// a mesh must still cover what lies behind it and stay under what is in front.
+TEST(TriangleFill, OpaqueMeshesKeepTheirPlaceInTheDrawingOrder) {
+    RenderSettings::Current().fog = false;
+    World world;
+    RenderService render{RenderConfig{.width = 200, .height = 100, .offscreen = true}};
+    ASSERT_TRUE(render.ok()) << render.error();
+    Entity& cam = world.Create("Camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.Add<Camera>().backgroundColor = ColorFromBytes(40, 120, 200);
+    world.AddService(render);
+
+    PixelImage sand(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) sand.Set(x, y, ColorFromBytes(200, 170, 100));
+    TextureRegistry::Shared().Register("test_fill_sand", sand);
+    Entity& hill = world.Create("Hill");
+    hill.transform().SetPosition({-10, -5, 0});
+    MeshRenderer& m = hill.Add<MeshRenderer>();
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{0, 0}, {20, 0}, {20, 5}, {0, 5}};
+    mesh->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    m.mesh = mesh;
+    m.material = std::make_shared<Material>(Material{"test_fill_sand", Color(1.0f)});
+    m.sortingOrder = 1;
+    // A see-through corner keeps the sprites on SDL's blending path.
+    PixelImage white(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) white.Set(x, y, Color(1.0f, 1.0f, 1.0f, x + y == 0 ? 0.0f : 1.0f));
+    TextureRegistry::Shared().Register("test_fill_white", white);
+    auto sprite = [&](float x, int order, Color color) {
+        Entity& e = world.Create("Sprite");
+        e.transform().SetPosition({x, -2.5f, 0});
+        Sprite& s = e.Add<Sprite>();
+        s.texture = "test_fill_white";
+        s.color = color;
+        s.size = {2, 2};
+        s.sortingOrder = order;
+    };
+    sprite(-4, 0, ColorFromBytes(255, 0, 0));  // behind the hill
+    sprite(4, 2, ColorFromBytes(0, 255, 0));   // in front of it
+
+    world.Step(1.0 / 60.0);
+    const PixelImage img = render.ReadFrame();
+    auto px = [&](int x, int y) { return glm::ivec3(glm::round(glm::vec3(img.At(x, y)) * 255.0f)); };
+    EXPECT_EQ(px(60, 75), glm::ivec3(200, 170, 100));
+    EXPECT_EQ(px(140, 75), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(px(20, 75), glm::ivec3(200, 170, 100));
+    EXPECT_EQ(px(100, 25), glm::ivec3(40, 120, 200));
+    world.RemoveService(render);
+    TextureRegistry::Shared().Remove("test_fill_sand");
+    TextureRegistry::Shared().Remove("test_fill_white");
+    RenderSettings::Current().fog = true;
+}
+
+}  // namespace
+}  // namespace kiln
