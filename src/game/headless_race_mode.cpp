@@ -7,8 +7,10 @@
 #include "game/program_options.h"
 #include "game/race_content.h"
 #include "game/race_session.h"
+#include "game/race_scene.h"
 #include "race/ball_manager.h"
 #include "race/dunes_manager.h"
+#include "race/players_manager.h"
 #include "storage/data_folder.h"
 
 namespace {
@@ -55,6 +57,20 @@ int RunHeadlessRace(const ProgramOptions& options) {
     out["gameSeconds"] = world.time().time;
     out["wallMilliseconds"] = wallMs;
     out["landed"] = landed;
+    // The standings as the rows show them: whole feet.
+    kiln::json::Json standings = kiln::json::Json::array();
+    int playerPlace = 0;
+    if (const PlayersManager* players = PlayersManager::Instance) {
+        for (size_t i = 0; i < players->Result.size(); ++i) {
+            const PlayersManager::EndResult& r = players->Result[i];
+            const int place = static_cast<int>(i) + 1;
+            if (r.Name == kPlayerRacerName) playerPlace = place;
+            standings.push_back({{"place", place}, {"name", r.Name}, {"distanceFeet", static_cast<int>(r.Distance)}});
+        }
+    }
+    out["standings"] = standings;
+    out["coinsPicked"] = GameManager::Instance().Score;
+    out["playerPlace"] = playerPlace;
     const std::string text = kiln::json::Dump(out, !options.json);
     std::printf("%s\n", text.c_str());
     return 0;

@@ -40,6 +40,15 @@ std::vector<std::string> Strings(const Json& j, const char* key) {
     return out;
 }
 
+void ReadBody(const Json& j, const char* key, RacerBody& body) {
+    auto r = j.find(key);
+    if (r == j.end() || !r->is_object()) return;
+    body.radius = Num(*r, "radius", body.radius);
+    body.mass = Num(*r, "mass", body.mass);
+    body.linearDrag = Num(*r, "linearDrag", body.linearDrag);
+    body.friction = Num(*r, "friction", body.friction);
+}
+
 bool ReadShape(const Json& j, HillShape& out, std::string& error) {
     out.name = j.value("name", std::string("hill"));
     out.minWeight = Int(j, "minWeight", 0);
@@ -156,12 +165,11 @@ bool ReadContent(const std::string& path, RaceContent& out, std::string& error) 
     c.landingFloorY = Num(j, "landingFloorY", c.landingFloorY);
     c.markerSpacing = Num(j, "markerSpacing", c.markerSpacing);
     c.surfaceStep = Num(j, "surfaceStep", c.surfaceStep);
-    if (auto r = j.find("racer"); r != j.end() && r->is_object()) {
-        c.racer.radius = Num(*r, "radius", c.racer.radius);
-        c.racer.mass = Num(*r, "mass", c.racer.mass);
-        c.racer.linearDrag = Num(*r, "linearDrag", c.racer.linearDrag);
-        c.racer.friction = Num(*r, "friction", c.racer.friction);
-    }
+    c.cameraBaseY = Num(j, "cameraBaseY", c.cameraBaseY);
+    ReadBody(j, "racer", c.racer);
+    // Rivals start from the player's body; the table may change any part.
+    c.rivalBody = c.racer;
+    ReadBody(j, "rival", c.rivalBody);
     out = std::move(c);
     return true;
 }

@@ -59,7 +59,10 @@ struct RaceContent {
     float landingFloorY = 0.0f;   // top of the landing zone's floor, world metres
     float markerSpacing = 15.24f;  // metres per 100 ft of landing distance
     float surfaceStep = 0.5f;
+    // Height of the race camera's rig: the camera's heights count from here.
+    float cameraBaseY = 0.0f;
     RacerBody racer;
+    RacerBody rivalBody;  // "rival" in the table; the player's body where absent
     std::vector<std::string> boostStates;
 };
 

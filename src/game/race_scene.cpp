@@ -8,11 +8,14 @@
 #include "game/race_scenery.h"
 #include "game/race_templates.h"
 #include "physics/physics_world.h"
+#include "race/ai_controller.h"
 #include "race/ball_manager.h"
 #include "race/camera_manager.h"
 #include "race/dunes_manager.h"
 #include "race/landing_manager.h"
 #include "race/players_manager.h"
+#include "race/world_graphics_manager.h"
+#include "ui/image.h"
 
 namespace {
 
@@ -40,6 +43,50 @@ void BuildTrack(kiln::World& world, const RaceContent& content) {
     for (const RaceEnvironment& env : content.environments) dm.Environments.push_back({env.hillTexture, env.skyColor});
 }
 
+// Height of the first dune's surface at x, just above it for a racer.
+float StartHeight(const RaceContent& content, float x) {
+    const HillKnot& top = content.firstDune.knots.front();
+    return content.yVariation + content.height * (top.y + top.slope * x) + content.racer.radius + 0.05f;
+}
+
+void BuildRacers(kiln::World& world, const RaceContent& content, PlayersManager* registry, CameraManager* camera) {
+    RaceContent rivalContent = content;
+    rivalContent.racer = content.rivalBody;
+    for (const RaceRacer& r : kRaceRacers) {
+        const bool isPlayer = r.type == BallType::Player;
+        // The player's visible ball is the scene's ball object, placed below.
+        kiln::Entity& body = world.Spawn(race_templates::Racer(isPlayer ? content : rivalContent, r.type, r.name,
+                                                               isPlayer ? "" : r.texture));
+        body.transform().SetPosition({r.startX, StartHeight(content, r.startX), 0.0f});
+        if (auto* bm = body.Get<BallManager>(); bm && bm->BallObject) bm->BallObject->transform().SetPosition(body.transform().position());
+        if (registry) registry->BallTextures[r.name] = r.texture;
+        if (!isPlayer) {
+            body.Add<AIController>();
+            continue;
+        }
+        if (registry) registry->PlayerObj = body.weak();
+        if (camera) camera->Player = body.weak();
+        auto& graphics = world.Create("WorldGraphicsManager").Add<WorldGraphicsManager>();
+        graphics.currentBallObject = race_templates::PlayerBall(content, r.texture);
+        kiln::Entity& ball = world.Spawn(graphics.currentBallObject.build);
+        ball.transform().SetPosition(body.transform().position());
+        graphics.scene_ball = ball.weak();
+    }
+}
+
+void BuildRaceUi(kiln::World& world, PlayersManager* registry) {
+    if (!registry) return;
+    registry->CrownObject = world.Spawn(race_templates::Crown()).weak();
+    kiln::Entity& ui = world.Spawn(race_templates::RaceUi());
+    if (kiln::Transform* fill = ui.transform().Find("ProgressBar") ? ui.transform().Find("ProgressBar")->Find("Fill") : nullptr) {
+        registry->DistanceFill = fill->entity().Get<kiln::Image>()->weak<kiln::Image>();
+    }
+    if (kiln::Transform* panel = ui.transform().Find("Standings")) {
+        if (kiln::Transform* positions = panel->Find("Positions")) registry->PositionParent = positions->entity().weak();
+    }
+    registry->PositionPrefab = race_templates::StandingsRow();
+}
+
 void BuildGamePlay(kiln::World& world) {
     const RaceContent* content = ShippedRaceContent();
     if (!content) {
@@ -47,21 +94,17 @@ void BuildGamePlay(kiln::World& world) {
         return;
     }
     if (kiln::PhysicsWorld* physics = kiln::PhysicsWorld::Of(world)) physics->SetLayersCollide(kRacerLayer, kRacerLayer, false);
-    kiln::Entity& camera = world.Spawn(race_templates::RaceCamera());
+    // The camera's heights count from its rig at the foot of the dunes.
+    kiln::Entity& rig = world.Create("CameraRig");
+    rig.transform().SetPosition({0.0f, content->cameraBaseY, 0.0f});
+    kiln::Entity& camera = world.Spawn(race_templates::RaceCamera(), &rig.transform());
     world.Create("LandingManager").Add<LandingManager>();
-    world.Create("PlayersManager").Add<PlayersManager>();
+    // Scene objects get their creation hooks once the whole scene is built,
+    // so the registry is wired here by reference, not through Instance.
+    auto& registry = world.Create("PlayersManager").Add<PlayersManager>();
     BuildTrack(world, *content);
-
-    kiln::Entity& player = world.Spawn(race_templates::Racer(*content, BallType::Player, kPlayerRacerName, "ball_player"));
-    // On the first dune's top, just above its surface.
-    const HillKnot& top = content->firstDune.knots.front();
-    player.transform().SetPosition(
-        {1.0f, content->yVariation + content->height * (top.y + top.slope * 1.0f) + content->racer.radius + 0.05f, 0.0f});
-    if (PlayersManager::Instance) {
-        PlayersManager::Instance->AddToList(player);
-        PlayersManager::Instance->PlayerObj = player.weak();
-    }
-    if (auto* cm = camera.Get<CameraManager>()) cm->Player = player.weak();
+    BuildRacers(world, *content, &registry, camera.Get<CameraManager>());
+    BuildRaceUi(world, &registry);
     BuildRaceScenery(world, *content);
 }
 

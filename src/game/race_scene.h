@@ -1,8 +1,11 @@
 #pragma once
 #include "core/world.h"
 
-// Registers the race scene "GamePlay": camera, judge, racer registry, the
-// track generator and the player's racer (tagged "Player", named "YOU").
+// Registers the race scene "GamePlay": the camera on its rig, judge, racer
+// registry, the track generator, the five racers of kRaceRacers
+// (the player tagged "Player", named "YOU"), the WorldGraphicsManager whose
+// scene ball is the player's visible ball, the crown, the progress bar and
+// the standings panel; then the scenery.
 void RegisterRaceScene(kiln::World& world);
 
 // The name the player's racer carries in the scene and the standings.

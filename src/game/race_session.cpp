@@ -1,12 +1,16 @@
 #include "game/race_session.h"
 
 #include "core/entity.h"
+#include "framework/game_manager.h"
 #include "framework/save_data.h"
 #include "game/autoplay_policy.h"
 #include "game/race_scene.h"
 #include "race/ball_manager.h"
+#include "race/players_manager.h"
 
 RaceSession::RaceSession(uint64_t seed) {
+    // The run's score counts this race's coins only.
+    GameManager::Instance().Score = 0;
     world_.random().Seed(seed);
     RegisterRaceScene(world_);
     world_.LoadSceneNow("GamePlay");
@@ -34,8 +38,12 @@ void RaceSession::EnableAutoplay() {
 void RaceSession::StartPlayer() {
     BallManager* bm = player();
     if (!bm) return;
-    bm->IncreaseXSpeed(SaveData::Instance ? SaveData::Instance->PlayerBaseSpeed : 12);
-    bm->EnableMovement();
+    bm->IncreaseXSpeed(SaveData::Instance ? SaveData::Instance->PlayerBaseSpeed : SaveData{}.PlayerBaseSpeed);
+    if (PlayersManager::Instance) {
+        PlayersManager::Instance->EnablePlayers();
+    } else {
+        bm->EnableMovement();
+    }
 }
 
 bool RaceSession::finished() const {

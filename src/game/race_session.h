@@ -27,8 +27,9 @@ public:
     void SetTouchSource(TouchSource* source);
     // Puts the scripted touch policy on the player's racer.
     void EnableAutoplay();
-    // Starts the player's racer as the main menu's play action does: the
-    // saved base speed, then movement.
+    // Starts the race as the main menu's play action does: the player's
+    // saved base speed, then the racers (the rivals' second pass follows
+    // on the next frame).
     void StartPlayer();
     // The player has landed in the zone (distance written) or crashed.
     bool finished() const;

@@ -7,10 +7,12 @@
 #include "game/upright_spin.h"
 #include "physics/body.h"
 #include "physics/collider_shapes.h"
+#include "race/ball_graphic_movement.h"
 #include "race/ball_manager.h"
 #include "race/camera_manager.h"
 #include "race/current_ball_graphic.h"
 #include "race/dune.h"
+#include "race/players_manager.h"
 #include "race/variations.h"
 #include "render/animator.h"
 #include "render/camera.h"
@@ -24,6 +26,9 @@ namespace {
 
 // Depth of the sand below the surface, metres.
 constexpr float kSandBase = -6.0f;
+// A racer's graphic is drawn at half scale, so that the crown's place on it
+// sits at the ball's shoulder.
+constexpr float kGraphicScale = 0.5f;
 
 std::shared_ptr<kiln::Mesh> SandMesh(const std::vector<glm::vec2>& surface, float width) {
     auto mesh = std::make_shared<kiln::Mesh>();
@@ -82,29 +87,37 @@ kiln::Template Racer(const RaceContent& content, BallType type, const std::strin
         kiln::Entity& tip = world.Create("BallTip", &root.transform());
         tip.transform().SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 0, 1)));
 
-        kiln::Entity& ball = world.Create("BallObject", &root.transform());
-        auto& sprite = ball.Add<kiln::Sprite>();
-        sprite.texture = texture;
-        sprite.size = glm::vec2(body.radius * 2.0f);
-        sprite.sortingOrder = 5;
-        auto& anim = ball.Add<kiln::Animator>();
-        auto& graphic = ball.Add<CurrentBallGraphic>();
-        auto& spin = ball.Add<UprightSpin>();
-        spin.body = &rigid;
-        spin.radius = body.radius;
-        kiln::ParticleSystem& fire = Effect(world, ball, "Fire", kiln::ColorFromBytes(255, 120, 30), true);
+        // The graphic is its own object: it leans on its own and carries the
+        // crown, while the body turns to face its contact points.
+        kiln::Entity& graphic = world.Create(name);
+        graphic.transform().SetPosition(root.transform().position());
+        graphic.transform().SetLocalScale(glm::vec3(kGraphicScale));
+        auto& anim = graphic.Add<kiln::Animator>();
+        auto& effects = graphic.Add<CurrentBallGraphic>();
+        if (!texture.empty()) {
+            kiln::Entity& ball = world.Create("Ball", &graphic.transform());
+            auto& sprite = ball.Add<kiln::Sprite>();
+            sprite.texture = texture;
+            sprite.size = glm::vec2(body.radius * 2.0f / kGraphicScale);
+            sprite.sortingOrder = kBallSortingOrder;
+            auto& spin = ball.Add<UprightSpin>();
+            spin.body = &rigid;
+            spin.radius = body.radius;
+        }
+        kiln::ParticleSystem& fire = Effect(world, graphic, "Fire", kiln::ColorFromBytes(255, 120, 30), true);
         fire.Play();
-        kiln::ParticleSystem& trail = Effect(world, ball, "Trail", kiln::ColorFromBytes(255, 240, 200, 160), true);
+        kiln::ParticleSystem& trail = Effect(world, graphic, "Trail", kiln::ColorFromBytes(255, 240, 200, 160), true);
         trail.Play();
-        graphic.specialFireParticle = fire.entity().weak();
-        graphic.trail = trail.entity().weak();
+        effects.specialFireParticle = fire.entity().weak();
+        effects.trail = trail.entity().weak();
+        effects.Reset();
 
         auto& bm = root.Add<BallManager>();
         bm.CharType = type;
         bm.Name = name;
         bm.rigid = &rigid;
         bm.ballTip = &tip.transform();
-        bm.BallObject = &ball;
+        bm.BallObject = &graphic;
         bm.charAnim = &anim;
         bm.hitparticle = &Effect(world, root, "HitParticle", kiln::ColorFromBytes(200, 160, 90), false);
         bm.boostparticle = &Effect(world, root, "BoostParticle", kiln::ColorFromBytes(120, 220, 255), false);
@@ -114,7 +127,38 @@ kiln::Template Racer(const RaceContent& content, BallType type, const std::strin
         lines.entity().SetActive(false);
         bm.HighSpeed = &lines.entity();
         bm.BoostStates = captions;
+
+        auto& follow = graphic.Add<BallGraphicMovement>();
+        follow.rigid = &rigid;
+        follow.BM = &bm;
+        // The crown sits 0.9 behind the graphic (its local z): the graphic
+        // stands that much in front so the crown is drawn in the racers' plane.
+        follow.Offset = {0.0f, 0.0f, -PlayersManager::kCrownPosition.z * kGraphicScale};
         return root;
+    };
+}
+
+SceneObjectTemplate PlayerBall(const RaceContent& content, const std::string& texture) {
+    const float radius = content.racer.radius;
+    return {texture, [=](kiln::World& world) -> kiln::Entity& {
+                kiln::Entity& ball = world.Create(texture);
+                auto& sprite = ball.Add<kiln::Sprite>();
+                sprite.texture = texture;
+                sprite.size = glm::vec2(radius * 2.0f);
+                sprite.sortingOrder = kBallSortingOrder;
+                ball.Add<SceneBallFollow>().radius = radius;
+                return ball;
+            }};
+}
+
+kiln::Template Crown() {
+    return [](kiln::World& world) -> kiln::Entity& {
+        kiln::Entity& crown = world.Create("Crown");
+        auto& s = crown.Add<kiln::Sprite>();
+        s.texture = "crown";
+        s.size = {1.2f, 1.0f};
+        s.sortingOrder = kCrownSortingOrder;
+        return crown;
     };
 }
 

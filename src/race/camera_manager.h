@@ -5,7 +5,8 @@
 #include "routine/routine.h"
 
 // The race camera: keeps the player in view and widens as the ball climbs;
-// shakes once when the player crashes.
+// shakes once when the player crashes. Positions and heights are taken in
+// its parent's space (a rig), or the world's when it has none.
 class CameraManager : public kiln::Component {
 public:
     float xOffset = 3.0f;
