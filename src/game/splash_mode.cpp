@@ -5,6 +5,7 @@
 #include "framework/game_manager.h"
 #include "framework/lumo_enums.h"
 #include "framework/lumo_save_system.h"
+#include "game/preference_autosave.h"
 #include "game/program_options.h"
 #include "storage/data_folder.h"
 #include "storage/preference_store.h"
@@ -44,6 +45,7 @@ int RunSplashFrames(const ProgramOptions& options) {
     const char* splash = EnumName(Ostrel::Lumo::Scenes::SplashScreen).data();
     world.RegisterScene(splash, BuildSplashScene);
     world.LoadSceneNow(splash);
+    InstallPreferenceAutosave(world);
 
     constexpr double kFrameSeconds = 1.0 / 60.0;
     long frames = 0;

@@ -3,16 +3,20 @@
 #include <cstdlib>
 #include <memory>
 
+#include "audio/audio_system.h"
 #include "core/world.h"
 #include "device/log.h"
 #include "game/art/generated_art.h"
+#include "game/preference_autosave.h"
 #include "game/program_options.h"
+#include "game/race_scenery.h"
 #include "game/window_content.h"
 #include "input/input.h"
 #include "input/scripted_input.h"
 #include "input/sdl_event_pump.h"
 #include "render/render_service.h"
 #include "render/texture_registry.h"
+#include "storage/preference_store.h"
 #include "time/real_clock.h"
 #include "ui/ui_service.h"
 
@@ -48,6 +52,11 @@ int RunWindow(const ProgramOptions& options) {
 
     RegisterGeneratedArt(kiln::TextureRegistry::Shared());
     kiln::Input::Reset();
+    SetDeveloperPanelsEnabled(options.developer);
+    // Music and effects reach the speakers only in a real window; offscreen
+    // frames play their sources silently on the clock.
+    kiln::AudioSystem audio(windowed);
+    SetRaceSoundsAudible(audio.hasDevice());
     std::unique_ptr<WindowContent> content = MakeWindowContent(options);
     kiln::World& world = content->world();
     kiln::SdlEventPump pump;
@@ -58,6 +67,8 @@ int RunWindow(const ProgramOptions& options) {
     world.AddService(autoplay);
     world.AddService(ui);
     world.AddService(*render);
+    world.AddService(audio);
+    InstallPreferenceAutosave(world);
     world.Step(1.0 / 60.0);
     content->Start();
 
@@ -74,13 +85,16 @@ int RunWindow(const ProgramOptions& options) {
             requested = true;
         } else if (requested && !render->screenshotPending()) {
             if (render->screenshotFailed()) {
-                std::fprintf(stderr, "sandglide: cannot write the screenshot %s\n", options.screenshot.c_str());
+                std::fprintf(stderr, "sandglide: cannot write the screenshot %s\n",
+                             options.screenshot.c_str());
                 result = 1;
             }
             break;
         }
         if (windowed && world.time().targetFrameRate > 0) clock.Pace(world.time().targetFrameRate);
     }
+    kiln::PreferenceStore::Current().Save();
+    world.RemoveService(audio);
     world.RemoveService(*render);
     world.RemoveService(ui);
     return result;

@@ -12,7 +12,9 @@
 #include "race/coins_parent.h"
 #include "race/coins_rotator.h"
 #include "race/crowd_sim.h"
+#include "render/animation_clip.h"
 #include "render/animator.h"
+#include "render/animator_controller.h"
 #include "render/color.h"
 #include "render/mesh_renderer.h"
 #include "render/sprite.h"
@@ -47,7 +49,50 @@ std::vector<kiln::MaterialRef> DefaultCrowdMaterials() {
     return out;
 }
 
+kiln::ClipCurve Curve(kiln::ClipProperty property, std::vector<kiln::Keyframe> keys) {
+    return kiln::ClipCurve{property, std::move(keys)};
+}
+
+// Every move drives height, stretch and lean, so switching moves never
+// leaves a pose of the previous one behind.
+std::shared_ptr<const kiln::AnimationClip> Move(const char* name, float length,
+                                                std::vector<kiln::Keyframe> height,
+                                                std::vector<kiln::Keyframe> stretch,
+                                                std::vector<kiln::Keyframe> lean) {
+    auto clip = std::make_shared<kiln::AnimationClip>();
+    clip->name = name;
+    clip->length = length;
+    clip->loop = true;
+    clip->curves = {Curve(kiln::ClipProperty::PositionY, std::move(height)),
+                    Curve(kiln::ClipProperty::ScaleY, std::move(stretch)),
+                    Curve(kiln::ClipProperty::AngleZ, std::move(lean))};
+    return clip;
+}
+
 }  // namespace
+
+std::shared_ptr<const kiln::AnimatorController> CrowdMoves() {
+    static const auto controller = [] {
+        auto c = std::make_shared<kiln::AnimatorController>();
+        c->AddState(kCrowdMoves[0],
+                    Move(kCrowdMoves[0], 1.6f, {{0, 0}, {1.6f, 0}}, {{0, 1}, {0.8f, 1.04f}, {1.6f, 1}},
+                         {{0, -4}, {0.8f, 4}, {1.6f, -4}}));
+        c->AddState(kCrowdMoves[1], Move(kCrowdMoves[1], 0.5f, {{0, 0}, {0.25f, 0.15f}, {0.5f, 0}},
+                                         {{0, 0.94f}, {0.25f, 1.04f}, {0.5f, 0.94f}}, {{0, 0}, {0.5f, 0}}));
+        c->AddState(kCrowdMoves[2], Move(kCrowdMoves[2], 0.8f, {{0, 0}, {0.8f, 0}}, {{0, 1}, {0.8f, 1}},
+                                         {{0, -12}, {0.4f, 12}, {0.8f, -12}}));
+        c->AddState(
+            kCrowdMoves[3],
+            Move(kCrowdMoves[3], 1.0f, {{0, 0}, {0.1f, 0}, {0.4f, 0.6f}, {0.7f, 0}, {1.0f, 0}},
+                 {{0, 0.85f}, {0.1f, 1.1f}, {0.65f, 1}, {0.75f, 0.85f}, {1.0f, 1}}, {{0, 0}, {1.0f, 0}}));
+        for (int move = 0; move < 4; ++move) {
+            c->AddTransition(kiln::AnimatorTransition::kAnyState, move,
+                             {{"Index", kiln::AnimatorCondition::Mode::Equals, static_cast<float>(move)}});
+        }
+        return c;
+    }();
+    return controller;
+}
 
 kiln::Template CoinGroup(CoinGroupSpec spec) {
     return [spec](kiln::World& world) -> kiln::Entity& {
@@ -115,7 +160,10 @@ kiln::Template Crowd(int spectators, std::vector<kiln::MaterialRef> materials) {
             auto& mesh = fan.Add<kiln::MeshRenderer>();
             mesh.mesh = SpectatorMesh();
             mesh.sortingOrder = kSceneryOrder - 1;
-            fan.Add<kiln::Animator>();
+            auto& moves = fan.Add<kiln::Animator>();
+            moves.controller = CrowdMoves();
+            // Slightly different tempos keep the row from moving in lockstep.
+            moves.speed = 0.85f + 0.1f * static_cast<float>(i % 4);
         }
         crowd.Add<CrowdSim>().crowdMaterials = materials;
         return crowd;

@@ -12,6 +12,7 @@
 #include "render/material.h"
 
 namespace kiln {
+struct AnimatorController;
 class AudioClip;
 class AudioSource;
 }  // namespace kiln
@@ -43,7 +44,12 @@ kiln::Entity& Cloud(kiln::World& world);
 // The recycled row of clouds; place it at the left edge of the view.
 kiln::Entity& CloudRow(kiln::World& world);
 
-// Spectators standing in a row, dressed from materials (plain tints when empty).
+// The spectators' moves, one animator state per "Index" value 0 .. 3.
+inline constexpr const char* kCrowdMoves[] = {"Sway", "Bounce", "Wave", "Jump"};
+std::shared_ptr<const kiln::AnimatorController> CrowdMoves();
+
+// Spectators standing in a row, dressed from materials (plain tints when
+// empty), each animated by CrowdMoves.
 kiln::Template Crowd(int spectators, std::vector<kiln::MaterialRef> materials = {});
 
 kiln::Template Aeroplane(bool engineOn);

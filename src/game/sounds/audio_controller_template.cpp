@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kMusicVolume = 0.5f;
 
-kiln::Entity& BuildAudioController(kiln::World& world) {
+kiln::Entity& BuildAudioController(kiln::World& world, const GameSounds::Clips& clips) {
     auto& root = world.Create("Lumo_SFXController");
     auto mixer = std::make_shared<kiln::AudioMixer>("SoundMixer");
 
@@ -27,19 +27,22 @@ kiln::Entity& BuildAudioController(kiln::World& world) {
     c.SFXAudioSource = effects.weak<kiln::AudioSource>();
     c.MenusMusicVolume = kMusicVolume;
     c.GamePlayVolume = kMusicVolume;
-    c.SplashScreen = GameSounds::Splash();
-    c.MenusMusic = GameSounds::MenusMusic();
-    c.GamePlayMusic = GameSounds::GamePlayMusic();
-    c.LevelComplete = GameSounds::LevelComplete();
-    c.LevelFailed = GameSounds::LevelFailed();
-    c.CountDown = GameSounds::CountDown();
-    c.ButtonPress = GameSounds::ButtonPress();
-    c.VirtualItemPurchase = GameSounds::VirtualItemPurchase();
-    c.CurrencyItemPurchase = GameSounds::CurrencyItemPurchase();
-    c.CoinPick = GameSounds::CoinPick();
+    c.SplashScreen = clips.Splash;
+    c.MenusMusic = clips.MenusMusic;
+    c.GamePlayMusic = clips.GamePlayMusic;
+    c.LevelComplete = clips.LevelComplete;
+    c.LevelFailed = clips.LevelFailed;
+    c.CountDown = clips.CountDown;
+    c.ButtonPress = clips.ButtonPress;
+    c.VirtualItemPurchase = clips.VirtualItemPurchase;
+    c.CurrencyItemPurchase = clips.CurrencyItemPurchase;
+    c.CoinPick = clips.CoinPick;
     return root;
 }
 
 }  // namespace
 
-kiln::Entity& SpawnAudioController(kiln::World& world) { return world.Spawn(BuildAudioController); }
+kiln::Entity& SpawnAudioController(kiln::World& world, bool audible) {
+    const GameSounds::Clips& clips = GameSounds::All(audible);
+    return world.Spawn([&clips](kiln::World& w) -> kiln::Entity& { return BuildAudioController(w, clips); });
+}

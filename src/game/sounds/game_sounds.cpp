@@ -1,6 +1,8 @@
 #include "game/sounds/game_sounds.h"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "audio/synth.h"
 
@@ -13,11 +15,31 @@ namespace {
 
 float Hz(int midi) { return SynthTrack::NoteHz(midi); }
 
+// Lengths of the sounds, seconds: the silent stand-ins match them.
+constexpr float kButtonPressSeconds = 0.09f;
+constexpr float kCoinPickSeconds = 0.4f;
+constexpr float kSplashSeconds = 1.6f;
+constexpr float kLevelCompleteSeconds = 1.8f;
+constexpr float kLevelFailedSeconds = 1.5f;
+constexpr float kVirtualItemPurchaseSeconds = 0.7f;
+constexpr float kCurrencyItemPurchaseSeconds = 0.6f;
+constexpr float kCountDownSeconds = 0.25f;
+// Four bars of four beats each.
+constexpr float kMenusBeat = 60.0f / 100.0f;
+constexpr float kMenusMusicSeconds = 16 * kMenusBeat;
+constexpr float kGamePlayBeat = 60.0f / 128.0f;
+constexpr float kGamePlayMusicSeconds = 16 * kGamePlayBeat;
+
+std::shared_ptr<kiln::AudioClip> Silence(const char* name, float seconds) {
+    const auto frames = static_cast<size_t>(seconds * kiln::AudioClip::kSampleRate + 0.5f);
+    return kiln::AudioClip::FromStereo(name, std::vector<int16_t>(frames * kiln::AudioClip::kChannels, 0));
+}
+
 // MIDI notes of the chords used below (root position triads).
 constexpr std::array<int, 3> kC = {60, 64, 67}, kAm = {57, 60, 64}, kF = {53, 57, 60}, kG = {55, 59, 62};
 
 std::shared_ptr<kiln::AudioClip> MakeButtonPress() {
-    SynthTrack t(0.09f);
+    SynthTrack t(kButtonPressSeconds);
     t.Add({.seconds = 0.07f, .startHz = 1300, .endHz = 800, .wave = Waveform::Sine, .gain = 0.8f, .attack = 0.001f,
            .release = 0.02f, .decayPerSecond = 40});
     t.Add({.seconds = 0.015f, .wave = Waveform::Noise, .gain = 0.25f, .attack = 0, .release = 0.01f,
@@ -26,7 +48,7 @@ std::shared_ptr<kiln::AudioClip> MakeButtonPress() {
 }
 
 std::shared_ptr<kiln::AudioClip> MakeCoinPick() {
-    SynthTrack t(0.4f);
+    SynthTrack t(kCoinPickSeconds);
     t.Add({.seconds = 0.08f, .startHz = Hz(83), .wave = Waveform::Square, .gain = 0.3f, .release = 0.01f});
     t.Add({.at = 0.07f, .seconds = 0.32f, .startHz = Hz(88), .wave = Waveform::Square, .gain = 0.3f,
            .release = 0.1f, .decayPerSecond = 8});
@@ -36,7 +58,7 @@ std::shared_ptr<kiln::AudioClip> MakeCoinPick() {
 }
 
 std::shared_ptr<kiln::AudioClip> MakeSplash() {
-    SynthTrack t(1.6f, false, 11);
+    SynthTrack t(kSplashSeconds, false, 11);
     // A sandy whoosh under a rising arpeggio that settles on a chord.
     t.Add({.seconds = 0.9f, .wave = Waveform::Noise, .gain = 0.25f, .attack = 0.4f, .release = 0.45f,
            .lowpassHz = 900});
@@ -53,7 +75,7 @@ std::shared_ptr<kiln::AudioClip> MakeSplash() {
 }
 
 std::shared_ptr<kiln::AudioClip> MakeLevelComplete() {
-    SynthTrack t(1.8f);
+    SynthTrack t(kLevelCompleteSeconds);
     const std::array<int, 3> run = {67, 72, 76};
     for (size_t i = 0; i < run.size(); ++i) {
         t.Add({.at = 0.13f * i, .seconds = 0.14f, .startHz = Hz(run[i]), .wave = Waveform::Square, .gain = 0.2f,
@@ -68,7 +90,7 @@ std::shared_ptr<kiln::AudioClip> MakeLevelComplete() {
 }
 
 std::shared_ptr<kiln::AudioClip> MakeLevelFailed() {
-    SynthTrack t(1.5f);
+    SynthTrack t(kLevelFailedSeconds);
     const std::array<int, 4> fall = {67, 66, 65, 64};
     for (size_t i = 0; i < fall.size(); ++i) {
         const bool last = i + 1 == fall.size();
@@ -80,7 +102,7 @@ std::shared_ptr<kiln::AudioClip> MakeLevelFailed() {
 }
 
 std::shared_ptr<kiln::AudioClip> MakeVirtualItemPurchase() {
-    SynthTrack t(0.7f);
+    SynthTrack t(kVirtualItemPurchaseSeconds);
     const std::array<int, 5> sparkle = {76, 80, 83, 88, 92};
     for (size_t i = 0; i < sparkle.size(); ++i) {
         t.Add({.at = 0.06f * i, .seconds = 0.35f, .startHz = Hz(sparkle[i]), .wave = Waveform::Triangle,
@@ -90,7 +112,7 @@ std::shared_ptr<kiln::AudioClip> MakeVirtualItemPurchase() {
 }
 
 std::shared_ptr<kiln::AudioClip> MakeCurrencyItemPurchase() {
-    SynthTrack t(0.6f, false, 5);
+    SynthTrack t(kCurrencyItemPurchaseSeconds, false, 5);
     t.Add({.seconds = 0.05f, .wave = Waveform::Noise, .gain = 0.5f, .attack = 0, .release = 0.04f,
            .lowpassHz = 6000});
     t.Add({.at = 0.04f, .seconds = 0.1f, .startHz = Hz(84), .wave = Waveform::Square, .gain = 0.25f,
@@ -101,7 +123,7 @@ std::shared_ptr<kiln::AudioClip> MakeCurrencyItemPurchase() {
 }
 
 std::shared_ptr<kiln::AudioClip> MakeCountDown() {
-    SynthTrack t(0.25f);
+    SynthTrack t(kCountDownSeconds);
     t.Add({.seconds = 0.2f, .startHz = 880, .wave = Waveform::Square, .gain = 0.25f, .attack = 0.002f,
            .release = 0.05f});
     t.Add({.seconds = 0.2f, .startHz = 1760, .wave = Waveform::Sine, .gain = 0.15f, .release = 0.08f});
@@ -110,10 +132,10 @@ std::shared_ptr<kiln::AudioClip> MakeCountDown() {
 
 // Four bars of 4/4; notes that ring past the end fold onto the start.
 std::shared_ptr<kiln::AudioClip> MakeMenusMusic() {
-    constexpr float beat = 60.0f / 100.0f;
+    constexpr float beat = kMenusBeat;
     constexpr float bar = 4 * beat;
     const std::array<std::array<int, 3>, 4> chords = {kC, kAm, kF, kG};
-    SynthTrack t(4 * bar, true, 3);
+    SynthTrack t(kMenusMusicSeconds, true, 3);
     for (size_t b = 0; b < chords.size(); ++b) {
         const float at = b * bar;
         for (int note : chords[b]) {
@@ -136,10 +158,10 @@ std::shared_ptr<kiln::AudioClip> MakeMenusMusic() {
 }
 
 std::shared_ptr<kiln::AudioClip> MakeGamePlayMusic() {
-    constexpr float beat = 60.0f / 128.0f;
+    constexpr float beat = kGamePlayBeat;
     constexpr float bar = 4 * beat;
     const std::array<std::array<int, 3>, 4> chords = {kAm, kF, kC, kG};
-    SynthTrack t(4 * bar, true, 9);
+    SynthTrack t(kGamePlayMusicSeconds, true, 9);
     for (size_t b = 0; b < chords.size(); ++b) {
         const float at = b * bar;
         for (int i = 0; i < 4; ++i) {
@@ -188,5 +210,24 @@ SG_CACHED_SOUND(MenusMusic)
 SG_CACHED_SOUND(GamePlayMusic)
 
 #undef SG_CACHED_SOUND
+
+const Clips& All(bool audible) {
+    if (audible) {
+        static const Clips real{ButtonPress(), CoinPick(),   Splash(),     LevelComplete(), LevelFailed(),
+                                VirtualItemPurchase(), CurrencyItemPurchase(), CountDown(), MenusMusic(), GamePlayMusic()};
+        return real;
+    }
+    static const Clips silent{Silence("ButtonPress", kButtonPressSeconds),
+                              Silence("CoinPick", kCoinPickSeconds),
+                              Silence("SplashScreen", kSplashSeconds),
+                              Silence("LevelComplete", kLevelCompleteSeconds),
+                              Silence("LevelFailed", kLevelFailedSeconds),
+                              Silence("VirtualItemPurchase", kVirtualItemPurchaseSeconds),
+                              Silence("CurrencyItemPurchase", kCurrencyItemPurchaseSeconds),
+                              Silence("CountDown", kCountDownSeconds),
+                              Silence("MenusMusic", kMenusMusicSeconds),
+                              Silence("GamePlayMusic", kGamePlayMusicSeconds)};
+    return silent;
+}
 
 }  // namespace GameSounds

@@ -22,4 +22,13 @@ std::shared_ptr<kiln::AudioClip> CountDown();
 std::shared_ptr<kiln::AudioClip> MenusMusic();
 std::shared_ptr<kiln::AudioClip> GamePlayMusic();
 
+struct Clips {
+    std::shared_ptr<kiln::AudioClip> ButtonPress, CoinPick, Splash, LevelComplete, LevelFailed,
+        VirtualItemPurchase, CurrencyItemPurchase, CountDown, MenusMusic, GamePlayMusic;
+};
+// Every sound above, synthesized, or as silence of the same length: a run
+// without an output device plays the same clip lengths but never pays for
+// the synthesis (the music loops cost more than a whole headless race).
+const Clips& All(bool audible);
+
 }  // namespace GameSounds

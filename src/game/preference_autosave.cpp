@@ -1,0 +1,40 @@
+#include "game/preference_autosave.h"
+
+#include "core/entity.h"
+#include "core/world.h"
+#include "storage/preference_store.h"
+
+void PreferenceAutosave::OnFrame() {
+    if (!kiln::PreferenceStore::Current().hasUnsavedChanges()) return;
+    // Real time: a paused race (time scale near 0) still saves.
+    if (world().time().unscaledTime - lastSaveAt_ < kIntervalSeconds) return;
+    SaveNow();
+}
+
+void PreferenceAutosave::OnAppPaused(bool paused) {
+    // A phone may kill an app in the background without another frame.
+    if (paused) SaveNow();
+}
+
+void PreferenceAutosave::OnDestroyed() {
+    kiln::PreferenceStore& store = kiln::PreferenceStore::Current();
+    // The log may already be gone at exit.
+    if (store.hasUnsavedChanges() && store.SaveSilently()) ++saves_;
+}
+
+bool PreferenceAutosave::SaveNow() {
+    kiln::PreferenceStore& store = kiln::PreferenceStore::Current();
+    if (!store.hasUnsavedChanges()) return true;
+    // A failed write is logged by the store and retried after the interval.
+    lastSaveAt_ = world().time().unscaledTime;
+    if (!store.Save()) return false;
+    ++saves_;
+    return true;
+}
+
+PreferenceAutosave& InstallPreferenceAutosave(kiln::World& world) {
+    if (PreferenceAutosave* existing = world.Find<PreferenceAutosave>(true)) return *existing;
+    kiln::Entity& e = world.Create("PreferenceAutosave");
+    world.KeepAcrossScenes(e);
+    return e.Add<PreferenceAutosave>();
+}

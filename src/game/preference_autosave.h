@@ -1,0 +1,30 @@
+#pragma once
+#include "core/component.h"
+
+namespace kiln {
+class World;
+}
+
+// Writes the game's preference store to its file soon after it changes, so a
+// crash or a killed app loses at most about a second of switches and
+// counters: at most once per interval of real time while changes wait, at
+// once when the app loses the focus, and when the object goes (exit).
+class PreferenceAutosave : public kiln::Component {
+public:
+    static constexpr double kIntervalSeconds = 1.0;
+
+    void OnFrame() override;
+    void OnAppPaused(bool paused) override;
+    void OnDestroyed() override;
+
+    // Saves now if anything waits; true when nothing is left unsaved.
+    bool SaveNow();
+    int saveCount() const { return saves_; }
+
+private:
+    double lastSaveAt_ = -kIntervalSeconds;
+    int saves_ = 0;
+};
+
+// The world's autosave, kept across scenes; made on first call.
+PreferenceAutosave& InstallPreferenceAutosave(kiln::World& world);
