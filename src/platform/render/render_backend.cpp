@@ -90,16 +90,17 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     for (size_t i = 3; i < image->rgba.size() && opaque; i += 4) opaque = image->rgba[i] == 255;
     SDL_SetTextureBlendMode(up.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
-    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && opaque) {
-        up.fill = std::make_unique<FillTexture>();
-        up.fill->width = image->width;
-        up.fill->height = image->height;
-        up.fill->texels.resize(image->rgba.size() / 4);
+    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        std::vector<uint32_t> texels(image->rgba.size() / 4);
         const uint8_t* px = image->rgba.data();
-        for (uint32_t& t : up.fill->texels) {
-            t = 0xFF000000u | static_cast<uint32_t>(px[0]) << 16 | static_cast<uint32_t>(px[1]) << 8 | px[2];
+        for (uint32_t& t : texels) {
+            const uint32_t a = px[3];
+            auto pm = [a](uint32_t c) { return (c * a + 127u) / 255u; };
+            t = a << 24 | pm(px[0]) << 16 | pm(px[1]) << 8 | pm(px[2]);
             px += 4;
         }
+        up.fill = std::make_unique<FillTexture>();
+        up.fill->Assign(texels.data(), image->width, image->height);
         SDL_SetTextureUserData(up.texture, up.fill.get());
     }
     return up.texture;
@@ -127,11 +128,12 @@ bool RenderBackend::FillsDirectly(SDL_Texture* texture, const SDL_Vertex* vertic
         if (!fill) return false;
     }
     color = vertices[0].color;
-    if (color.a != 255) return false;
     for (int i = 1; i < vertexCount; ++i) {
         const SDL_Color& c = vertices[i].color;
         if (c.r != color.r || c.g != color.g || c.b != color.b || c.a != color.a) return false;
     }
+    // SDL draws opaque textures without blending: their tint's alpha does nothing.
+    if (fill && fill->opaque) color.a = 255;
     return true;
 }
 

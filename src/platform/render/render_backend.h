@@ -26,8 +26,9 @@ inline SDL_Color ToSdlColor(const Color& c) {
 // The window (or offscreen surface) and its SDL renderer, the textures
 // uploaded from the texture registry, and a triangle batch that merges
 // consecutive draws with the same texture into one geometry call. Offscreen,
-// opaque triangles of one colour (the hills) skip SDL and are filled straight
-// into the surface, in drawing order with what SDL draws.
+// triangles of one colour with a registry texture or none (hills, sprites,
+// particles) skip SDL and are filled straight into the surface, in drawing
+// order with what SDL still draws (the UI's own text textures).
 class RenderBackend {
 public:
     static std::unique_ptr<RenderBackend> Create(const RenderConfig& config, std::string& error);
@@ -68,8 +69,8 @@ private:
     struct Uploaded {
         SDL_Texture* texture = nullptr;
         uint64_t revision = 0;
-        // Offscreen copy of an opaque texture in the surface's format; the
-        // SDL texture's user data points at it.
+        // Offscreen copy in the surface's format; the SDL texture's user
+        // data points at it.
         std::unique_ptr<FillTexture> fill;
     };
     // True (and what to fill with) when a draw can go straight into the surface.

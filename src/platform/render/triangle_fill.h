@@ -17,21 +17,38 @@ struct FillTarget {
     SDL_Rect clip{0, 0, 0, 0};
 };
 
-// An opaque texture converted once to the target's pixel format.
+// A texture converted once to the target's pixel format, colours
+// premultiplied by alpha.
 struct FillTexture {
-    std::vector<uint32_t> texels;
     int width = 0;
     int height = 0;
-    // Bilinear between texel centres, clamped at the edges; false: nearest.
+    // Every texel has full alpha: drawn without blending.
+    bool opaque = true;
+    // Linear between texel centres along axes the texture is stretched on,
+    // clamped at the edges; false: nearest.
     bool linear = true;
+
+    // Copies w x h texels (rows top to bottom) and sets opaque from them.
+    void Assign(const uint32_t* texels, int w, int h);
+    // Texel (x, y) for x in [-kBorder, width + kBorder), y likewise: the
+    // edges repeat outwards so samples just outside need no clamping.
+    const uint32_t* origin() const { return texels_.data() + kBorder * stride_ + kBorder; }
+    int stride() const { return stride_; }
+    bool empty() const { return texels_.empty(); }
+    static constexpr int kBorder = 2;
+
+private:
+    std::vector<uint32_t> texels_;
+    int stride_ = 0;
 };
 
 // Fills the indexed triangles (vertex positions in output pixels) with
-// samples of texture (nullptr: the plain colour), modulated
-// by color (channels of 255 leave the texel as it is; alpha is ignored, the
-// caller only sends opaque draws). Pixels whose centres lie inside a
-// triangle are filled; a pixel on an edge shared by two triangles is filled
-// once, so strips have no cracks. Indices out of range are skipped.
+// samples of texture (nullptr: the plain colour) modulated by color. An
+// opaque texture with a colour of full alpha replaces the pixels; anything
+// else is blended over them (source over, like SDL's blend mode). Pixels
+// whose centres lie inside a triangle are drawn; a pixel on an edge shared
+// by two triangles is drawn once, so strips have no cracks and no seams of
+// double blending. Indices out of range are skipped.
 // Pixel layout: 0xAARRGGBB in a native-endian uint32.
 void FillTriangles(const FillTarget& target, const FillTexture* texture, SDL_Color color,
                    const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);

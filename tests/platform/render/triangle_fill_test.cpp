@@ -1,5 +1,6 @@
 // The offscreen filler for opaque triangles: coverage without cracks,
 // sampling, tint, clipping, and its place in the drawing order.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,9 +90,8 @@ TEST(TriangleFill, StaysInsideTheClipAndSkipsBadIndices) {
 
 TEST(TriangleFill, StretchedTexturesBlendBetweenTexelsAndTakeTheTint) {
     FillTexture texture;
-    texture.width = 2;
-    texture.height = 1;
-    texture.texels = {0xFFFF0000u, 0xFF0000FFu};  // red, blue
+    const uint32_t redBlue[2] = {0xFFFF0000u, 0xFF0000FFu};
+    texture.Assign(redBlue, 2, 1);
     const SDL_Vertex quad[4] = {V(0, 0, 0, 0), V(64, 0, 1, 0), V(64, 48, 1, 1), V(0, 48, 0, 1)};
     const int indices[] = {0, 1, 2, 0, 2, 3};
     struct Case {
@@ -113,6 +113,33 @@ TEST(TriangleFill, StretchedTexturesBlendBetweenTexelsAndTakeTheTint) {
         EXPECT_EQ(canvas.At(32, 20), c.middle) << c.linear;
         EXPECT_EQ(canvas.At(61, 20), c.right) << c.linear;
     }
+}
+
+TEST(TriangleFill, VertexOrderDoesNotChangeTheSamples) {
+    // A 4x4 texture with a different colour in every texel.
+    std::vector<uint32_t> texels;
+    for (uint32_t i = 0; i < 16; ++i) texels.push_back(0xFF000000u | i * 0x0F0A05u);
+    FillTexture texture;
+    texture.Assign(texels.data(), 4, 4);
+    const SDL_Vertex corners[3] = {V(3.2f, 2.7f, 0, 0), V(60.1f, 9.4f, 1, 0.2f), V(20.6f, 45.3f, 0.3f, 1)};
+    int order[3] = {0, 1, 2};
+    const int indices[3] = {0, 1, 2};
+    std::vector<uint32_t> first;
+    do {
+        const SDL_Vertex v[3] = {corners[order[0]], corners[order[1]], corners[order[2]]};
+        for (bool linear : {false, true}) {
+            texture.linear = linear;
+            Canvas canvas;
+            FillTriangles(canvas.Target(), &texture, {255, 255, 255, 255}, v, 3, indices, 3);
+            if (first.size() < 2 * canvas.pixels.size())
+                first.insert(first.end(), canvas.pixels.begin(), canvas.pixels.end());
+            else
+                ASSERT_TRUE(
+                    std::equal(canvas.pixels.begin(), canvas.pixels.end(),
+                               first.begin() + (linear ? static_cast<long>(canvas.pixels.size()) : 0)))
+                    << order[0] << order[1] << order[2] << " linear " << linear;
+        }
+    } while (std::next_permutation(order, order + 3));
 }
 
 // Sprites are drawn by SDL and opaque meshes straight into the surface:
