@@ -80,14 +80,16 @@ void UiService::Visit(Entity& e, const glm::vec4& parentRect, float scale, float
     SyncControls(e);
     glm::vec4 rect = parentRect;
     if (RectTransform* rt = e.Get<RectTransform>()) {
-        // Canvas units to pixels: anchors are fractions, offsets scale.
-        RectTransform scaled;
-        scaled.anchorMin = rt->anchorMin;
-        scaled.anchorMax = rt->anchorMax;
-        scaled.pivot = rt->pivot;
-        scaled.anchoredPosition = rt->anchoredPosition * scale;
-        scaled.sizeDelta = rt->sizeDelta * scale;
-        rect = e.Get<Canvas>() ? parentRect : scaled.RectIn(parentRect);
+        // Canvas units to pixels: anchors are fractions, offsets scale. (The
+        // same sums as RectIn, without building a component every frame.)
+        if (!e.Get<Canvas>()) {
+            const glm::vec4& p = parentRect;
+            const glm::vec2 a0(p.x + rt->anchorMin.x * p.z, p.y + rt->anchorMin.y * p.w);
+            const glm::vec2 a1(p.x + rt->anchorMax.x * p.z, p.y + rt->anchorMax.y * p.w);
+            const glm::vec2 size = a1 - a0 + rt->sizeDelta * scale;
+            const glm::vec2 at = a0 + (a1 - a0) * rt->pivot + rt->anchoredPosition * scale - size * rt->pivot;
+            rect = {at.x, at.y, size.x, size.y};
+        }
         // The transform adds its own offset and scale about the pivot, so
         // tweens of position and scale work on UI elements too.
         const Transform& t = e.transform();
@@ -112,8 +114,14 @@ void UiService::Layout(World& world) {
     for (Canvas* c : LiveList<Canvas>::Of().items()) {
         if (&c->world() == &world) canvases_.push_back(c);
     }
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable, and without std::stable_sort's scratch buffer every frame.
+    for (size_t i = 1; i < canvases_.size(); ++i) {
+        Canvas* c = canvases_[i];
+        size_t j = i;
+        for (; j > 0 && canvases_[j - 1]->sortingOrder > c->sortingOrder; --j)
+            canvases_[j] = canvases_[j - 1];
+        canvases_[j] = c;
+    }
     const glm::vec2 screen = screenSize();
     for (Canvas* c : canvases_) {
         // A canvas nested in another canvas's tree is drawn with that tree.
