@@ -19,15 +19,19 @@
 #include "race/ball_manager.h"
 #include "race/camera_debug.h"
 #include "race/camera_follow.h"
+#include "race/coins_rotator.h"
 #include "race/debug_gravity.h"
 #include "race/debug_panel_toggle.h"
 #include "race/dune.h"
 #include "race/dunes_manager.h"
 #include "race/game_events_collection.h"
+#include "race/main_camera.h"
 #include "race/pemble_game_manager.h"
 #include "race/score_handler.h"
 #include "race/world_graphics_manager.h"
 #include "race/world_properties.h"
+#include "render/animator.h"
+#include "render/camera.h"
 #include "render/mesh_renderer.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -52,11 +56,56 @@ constexpr float kCoinSpacing = 1.2f;
 constexpr glm::vec3 kCloudRowOnCamera{3.0f, -1.0f, 10.0f};
 constexpr float kPlaneHeightOnCamera = 3.2f;
 
+// Spinning coins and dancing spectators far from the camera are not seen:
+// they sleep until it comes near, so a headless race costs little more than
+// its physics. The player's racer is always in view, so a sleeping coin is
+// never one it could touch.
+class SleepOutOfView : public kiln::Component {
+public:
+    // Metres between the camera and the nearest end of a piece that still
+    // counts as in view: half the widest view and then some.
+    static constexpr float kMargin = 40.0f;
+
+    void Add(float minX, float maxX, const std::vector<kiln::Component*>& parts) {
+        Piece piece{minX, maxX, {}, true};
+        piece.parts.reserve(parts.size());
+        for (kiln::Component* c : parts) piece.parts.push_back(c->weak<kiln::Component>());
+        pieces_.push_back(std::move(piece));
+    }
+
+    void OnFrame() override {
+        if (!camera_) {
+            kiln::Camera* cam = MainCamera(world());
+            if (!cam) return;
+            camera_ = cam->entity().weak();
+        }
+        const float x = camera_->transform().position().x;
+        for (Piece& piece : pieces_) {
+            const bool awake = x > piece.minX - kMargin && x < piece.maxX + kMargin;
+            if (awake == piece.awake) continue;
+            piece.awake = awake;
+            for (const kiln::Weak<kiln::Component>& part : piece.parts) {
+                if (kiln::Component* c = part.get()) c->SetEnabled(awake);
+            }
+        }
+    }
+
+private:
+    struct Piece {
+        float minX, maxX;
+        std::vector<kiln::Weak<kiln::Component>> parts;
+        bool awake;
+    };
+    std::vector<Piece> pieces_;
+    kiln::Weak<kiln::Entity> camera_;
+};
+
 // Lays the scenery that needs the finished track: coin groups in the dunes'
 // valleys, the crowd by the landing zone and the sky of the chosen world.
 class TrackScenery : public kiln::Component {
 public:
     float landingFloorY = 0.0f;
+    SleepOutOfView* sleeper = nullptr;
 
     void OnFrame() override {
         const DunesManager* dm = DunesManager::instance;
@@ -106,6 +155,12 @@ private:
                 {.coins = kCoinsPerGroup, .spacing = kCoinSpacing, .groundLayers = kDuneLayerMask}));
             const float startX = valleyX - 0.5f * kCoinSpacing * static_cast<float>(kCoinsPerGroup - 1);
             group.transform().SetPosition({startX, above, 0.0f});
+            if (sleeper) {
+                std::vector<CoinsRotator*> coins;
+                group.GetAllInChildren(coins, true);
+                sleeper->Add(startX, startX + kCoinSpacing * static_cast<float>(kCoinsPerGroup - 1),
+                             std::vector<kiln::Component*>(coins.begin(), coins.end()));
+            }
         }
     }
 
@@ -114,7 +169,14 @@ private:
         if (!last) return;
         kiln::Entity& crowd = world().Spawn(world_templates::Crowd(kCrowdSize));
         // Behind the racers' plane, standing on the landing floor.
-        crowd.transform().SetPosition({last->worldBounds().max.x + kCrowdPastTrack, landingFloorY, 0.5f});
+        const float startX = last->worldBounds().max.x + kCrowdPastTrack;
+        crowd.transform().SetPosition({startX, landingFloorY, 0.5f});
+        if (sleeper) {
+            std::vector<kiln::Animator*> fans;
+            crowd.GetAllInChildren(fans, true);
+            sleeper->Add(startX, startX + world_templates::kCrowdSpacing * kCrowdSize,
+                         std::vector<kiln::Component*>(fans.begin(), fans.end()));
+        }
     }
 
     void TakeSky(const DunesManager& dm) {
@@ -373,7 +435,9 @@ void BuildRaceScenery(kiln::World& world, const RaceContent& content) {
 
     BuildRaceState(world, bm);
     kiln::Entity& scenery = world.Create("Scenery");
-    scenery.Add<TrackScenery>().landingFloorY = content.landingFloorY;
+    auto& track = scenery.Add<TrackScenery>();
+    track.landingFloorY = content.landingFloorY;
+    track.sleeper = &scenery.Add<SleepOutOfView>();
     BuildSky(world, camera ? &camera->transform() : nullptr);
 
     // The controller outlives the scene: a reload finds the one it made.

@@ -156,7 +156,7 @@ kiln::Template Crowd(int spectators, std::vector<kiln::MaterialRef> materials) {
         kiln::Entity& crowd = world.Create("Crowd");
         for (int i = 0; i < spectators; ++i) {
             kiln::Entity& fan = world.Create("Spectator", &crowd.transform());
-            fan.transform().SetLocalPosition({i * 0.7f, 0.0f, 0.0f});
+            fan.transform().SetLocalPosition({i * kCrowdSpacing, 0.0f, 0.0f});
             auto& mesh = fan.Add<kiln::MeshRenderer>();
             mesh.mesh = SpectatorMesh();
             mesh.sortingOrder = kSceneryOrder - 1;

@@ -44,6 +44,9 @@ kiln::Entity& Cloud(kiln::World& world);
 // The recycled row of clouds; place it at the left edge of the view.
 kiln::Entity& CloudRow(kiln::World& world);
 
+// Metres between neighbouring spectators.
+inline constexpr float kCrowdSpacing = 0.7f;
+
 // The spectators' moves, one animator state per "Index" value 0 .. 3.
 inline constexpr const char* kCrowdMoves[] = {"Sway", "Bounce", "Wave", "Jump"};
 std::shared_ptr<const kiln::AnimatorController> CrowdMoves();

@@ -21,6 +21,7 @@
 #include "race/aeroplane.h"
 #include "race/ball_manager.h"
 #include "race/camera_debug.h"
+#include "race/camera_manager.h"
 #include "race/cloud_manager.h"
 #include "race/coins_rotator.h"
 #include "race/crowd_sim.h"
@@ -121,16 +122,22 @@ TEST_F(RaceScenery, TheCrowdByTheLandingZoneChangesItsMoves) {
     const glm::vec3 at = crowd->transform().position();
     EXPECT_GT(at.x, TrackEnd());
     EXPECT_FLOAT_EQ(at.y, ShippedRaceContent()->landingFloorY);
+    ASSERT_FALSE(crowd->crowdAnim.empty());
+    EXPECT_FALSE(crowd->crowdAnim.front()->enabled()) << "out of view at the start: the crowd sleeps";
 
+    // Hold the camera over the crowd, as at the end of a race.
+    kiln::Camera* camera = MainCamera(world());
+    camera->entity().Get<CameraManager>()->SetEnabled(false);
+    camera->transform().SetPosition({at.x + 5.0f, at.y + 2.0f, camera->transform().position().z});
     std::set<std::string> seen;
     std::set<float> heights;
     for (int round = 0; round < 4; ++round) {
         world().RunFor(round == 0 ? 1.1 : 5.0, kFrame);
-        ASSERT_FALSE(crowd->crowdAnim.empty());
         for (const kiln::Animator* fan : crowd->crowdAnim) {
             const int index = fan->GetInteger("Index");
             ASSERT_GE(index, 0);
             ASSERT_LE(index, 3);
+            EXPECT_TRUE(fan->enabled());
             EXPECT_EQ(fan->currentStateName(), world_templates::kCrowdMoves[index]);
             seen.insert(fan->currentStateName());
             heights.insert(fan->transform().localPosition().y);
