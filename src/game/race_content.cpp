@@ -47,6 +47,7 @@ void ReadBody(const Json& j, const char* key, RacerBody& body) {
     body.mass = Num(*r, "mass", body.mass);
     body.linearDrag = Num(*r, "linearDrag", body.linearDrag);
     body.friction = Num(*r, "friction", body.friction);
+    body.maxXVelocity = Num(*r, "maxXVelocity", body.maxXVelocity);
 }
 
 bool ReadShape(const Json& j, HillShape& out, std::string& error) {

@@ -41,6 +41,8 @@ struct RacerBody {
     float mass = 1.0f;
     float linearDrag = 0.0f;
     float friction = 0.05f;
+    // The racer's starting horizontal speed cap, m/s (landing bonuses raise it).
+    float maxXVelocity = 10.0f;
 };
 
 // The tunable race content of assets/race/dunes.json.

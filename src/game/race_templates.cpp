@@ -127,6 +127,7 @@ kiln::Template Racer(const RaceContent& content, BallType type, const std::strin
         lines.entity().SetActive(false);
         bm.HighSpeed = &lines.entity();
         bm.BoostStates = captions;
+        bm.maxXVelocity = body.maxXVelocity;
 
         auto& follow = graphic.Add<BallGraphicMovement>();
         follow.rigid = &rigid;
