@@ -14,6 +14,8 @@
 namespace kiln {
 namespace {
 
+constexpr float kVertexNudge = 1e-4f;  // metres
+
 std::vector<std::pair<const World*, PhysicsWorld*>>& Registry() {
     static std::vector<std::pair<const World*, PhysicsWorld*>> registry;
     return registry;
@@ -129,8 +131,17 @@ RaycastHit PhysicsWorld::Raycast(glm::vec2 origin, glm::vec2 direction, float di
     const float len = glm::length(direction);
     if (!(len > 0.0f) || !(distance > 0.0f)) return {};
     cb.mask = layerMask;
-    const glm::vec2 end = origin + direction / len * distance;
-    b2_->RayCast(&cb, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
+    const glm::vec2 dir = direction / len;
+    // A ray through the exact vertex shared by two chain edges can miss both
+    // (each edge's rounding puts the crossing just past its end), so a miss is
+    // tried again a hair to either side.
+    const glm::vec2 side = glm::vec2(-dir.y, dir.x) * kVertexNudge;
+    for (const glm::vec2 shift : {glm::vec2(0.0f), side, -side}) {
+        const glm::vec2 start = origin + shift;
+        const glm::vec2 end = start + dir * distance;
+        b2_->RayCast(&cb, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
+        if (cb.hit.collider) break;
+    }
     cb.hit.distance *= distance;
     return cb.hit;
 }

@@ -92,3 +92,29 @@ TEST_F(ChainTest, MirroredScaleKeepsTheCollidingSideUp) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChainRayTest : public ChainTest {};
+
+// Rays straight down through the exact vertices of a dune placed far along
+// the track, from several heights: every one must find the surface.
+TEST_F(ChainRayTest, RaysThroughSharedVerticesFindTheSurface) {
+    for (float offset : {0.0f, 96.0f, 173.5f, 431.0f}) {
+        kiln::Entity& dune = Dune(3.7f);
+        dune.transform().SetPosition({offset, 0.3f, 0.0f});
+        StepFrames(1);
+        int misses = 0;
+        for (int i = 0; i <= 40; ++i) {
+            for (float fromY : {30.0f, 50.0f, 77.7f}) {
+                const kiln::RaycastHit hit = physics.Raycast({offset + i * 0.5f, fromY}, {0.0f, -1.0f}, 1000.0f);
+                if (!hit.collider) ++misses;
+            }
+        }
+        EXPECT_EQ(misses, 0) << "dune at x = " << offset;
+        world.Destroy(dune);
+        StepFrames(1);
+    }
+}
+
+}  // namespace
