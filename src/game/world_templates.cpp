@@ -94,19 +94,19 @@ std::shared_ptr<const kiln::AnimatorController> CrowdMoves() {
     return controller;
 }
 
-kiln::Template CoinGroup(CoinGroupSpec spec) {
-    return [spec](kiln::World& world) -> kiln::Entity& {
+kiln::Template CoinGroup(CoinGroupLayout layout) {
+    return [layout](kiln::World& world) -> kiln::Entity& {
         kiln::Entity& group = world.Create("Coins");
-        for (int i = 0; i < spec.coins; ++i) {
+        for (int i = 0; i < layout.coins; ++i) {
             kiln::Entity& coin = world.Create("Coin", &group.transform());
-            coin.transform().SetLocalPosition({i * spec.spacing / kCoinGroupScale, 0.0f, 0.0f});
+            coin.transform().SetLocalPosition({i * layout.spacing / kCoinGroupScale, 0.0f, 0.0f});
             coin.transform().SetLocalScale(glm::vec3(1.0f / kCoinGroupScale));
             auto& sprite = coin.Add<kiln::Sprite>();
             sprite.texture = "coin";
-            sprite.size = glm::vec2(spec.radius * 2.0f);
+            sprite.size = glm::vec2(layout.radius * 2.0f);
             sprite.sortingOrder = kSceneryOrder;
-            coin.Add<kiln::CircleCollider>(spec.radius, kiln::ColliderSettings{.isTrigger = true});
-            coin.Add<CoinsRotator>().DetectLayer = spec.groundLayers;
+            coin.Add<kiln::CircleCollider>(layout.radius, kiln::ColliderSettings{.isTrigger = true});
+            coin.Add<CoinsRotator>().DetectLayer = layout.groundLayers;
         }
         group.Add<CoinsParent>();
         return group;

@@ -23,7 +23,7 @@ namespace world_templates {
 // at 1/8 of their final spacing and size.
 inline constexpr float kCoinGroupScale = 8.0f;
 
-struct CoinGroupSpec {
+struct CoinGroupLayout {
     int coins = 5;
     // Metres between neighbouring coins once the group is settled.
     float spacing = 1.2f;
@@ -33,7 +33,7 @@ struct CoinGroupSpec {
     uint32_t groundLayers = 1u << 0;
 };
 // A row of coins to the right of the group's origin.
-kiln::Template CoinGroup(CoinGroupSpec spec = {});
+kiln::Template CoinGroup(CoinGroupLayout layout = {});
 
 // A burst of coins that swell and fly to counter, each with coinSound on source.
 kiln::Template CoinBurst(int coins, kiln::Weak<kiln::Entity> counter, kiln::Weak<kiln::AudioSource> source,
