@@ -167,6 +167,8 @@ bool ReadContent(const std::string& path, RaceContent& out, std::string& error) 
     c.markerSpacing = Num(j, "markerSpacing", c.markerSpacing);
     c.surfaceStep = Num(j, "surfaceStep", c.surfaceStep);
     c.cameraBaseY = Num(j, "cameraBaseY", c.cameraBaseY);
+    c.cameraMaxY = Num(j, "cameraMaxY", c.cameraMaxY);
+    c.cameraMaxSize = Num(j, "cameraMaxSize", c.cameraMaxSize);
     ReadBody(j, "racer", c.racer);
     // Rivals start from the player's body; the table may change any part.
     c.rivalBody = c.racer;

@@ -63,6 +63,10 @@ struct RaceContent {
     float surfaceStep = 0.5f;
     // Height of the race camera's rig: the camera's heights count from here.
     float cameraBaseY = 0.0f;
+    // The race camera's height and orthographic size for the highest ball;
+    // our crests launch racers well above what the defaults (12, 12) show.
+    float cameraMaxY = 12.0f;
+    float cameraMaxSize = 12.0f;
     RacerBody racer;
     RacerBody rivalBody;  // "rival" in the table; the player's body where absent
     std::vector<std::string> boostStates;

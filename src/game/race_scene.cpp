@@ -98,6 +98,10 @@ void BuildGamePlay(kiln::World& world) {
     kiln::Entity& rig = world.Create("CameraRig");
     rig.transform().SetPosition({0.0f, content->cameraBaseY, 0.0f});
     kiln::Entity& camera = world.Spawn(race_templates::RaceCamera(), &rig.transform());
+    if (auto* cm = camera.Get<CameraManager>()) {
+        cm->maxCamY = content->cameraMaxY;
+        cm->maxCamOrtographic = content->cameraMaxSize;
+    }
     world.Create("LandingManager").Add<LandingManager>();
     // Scene objects get their creation hooks once the whole scene is built,
     // so the registry is wired here by reference, not through Instance.
