@@ -1,10 +1,15 @@
 #include "game/race_hud.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/entity.h"
 #include "core/world.h"
 #include "framework/game_manager.h"
+#include "framework/lumo_sfx_controller.h"
+#include "game/world_templates.h"
+#include "race/ball_manager.h"
+#include "render/camera.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
@@ -21,7 +26,34 @@ kiln::RectTransform& TopLeft(kiln::Entity& e, glm::vec2 at, glm::vec2 size) {
     return rt;
 }
 
+// The counter's coin icon on the 1280x720 reference canvas, from the bottom left.
+constexpr glm::vec2 kReferenceScreen{1280.0f, 720.0f};
+constexpr glm::vec2 kCounterIconOnScreen{46.0f, 720.0f - 42.0f};
+constexpr int kFewestBurstCoins = 3;
+constexpr int kMostBurstCoins = 12;
+
 }  // namespace
+
+void CoinCounterAnchor::OnAfterFrame() {
+    if (kiln::Camera* cam = kiln::Camera::Main(world())) {
+        entity().transform().SetPosition(cam->ScreenToWorld(kCounterIconOnScreen, kReferenceScreen));
+    }
+}
+
+void LandingCoinBurst::OnFrame() {
+    BallManager* racer = player.get();
+    if (burst_ || !racer || !racer->Landed) return;
+    burst_ = true;
+    const int coins = std::clamp(GameManager::Instance().Score, kFewestBurstCoins, kMostBurstCoins);
+    kiln::Weak<kiln::AudioSource> source;
+    std::shared_ptr<kiln::AudioClip> clip;
+    if (Lumo_SFXController* sfx = Lumo_SFXController::Instance) {
+        source = sfx->SFXAudioSource;
+        clip = sfx->CoinPick;
+    }
+    kiln::Entity& b = world().Spawn(world_templates::CoinBurst(coins, counter, source, clip));
+    b.transform().SetPosition(racer->entity().transform().position());
+}
 
 void CoinCounter::OnFirstFrame() {
     shown_ = -1;
@@ -55,5 +87,15 @@ kiln::Entity& SpawnRaceHud(kiln::World& world) {
     text.color = kiln::Color(1.0f, 1.0f, 1.0f, 1.0f);
     text.SetText("0");
     hud.Add<CoinCounter>().text = text.weak<kiln::Text>();
+
+    kiln::Entity& anchor = world.Create("CoinCounterAnchor");
+    anchor.Add<CoinCounterAnchor>();
+    if (kiln::Entity* racer = world.FindWithTag("Player")) {
+        if (auto* bm = racer->Get<BallManager>()) {
+            auto& burst = hud.Add<LandingCoinBurst>();
+            burst.player = bm->weak<BallManager>();
+            burst.counter = anchor.weak();
+        }
+    }
     return hud;
 }

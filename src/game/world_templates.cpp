@@ -174,8 +174,8 @@ kiln::Template Aeroplane(bool engineOn) {
     return [engineOn](kiln::World& world) -> kiln::Entity& {
         kiln::Entity& plane = world.Create("Aeroplane");
         auto& body = plane.Add<kiln::Sprite>();
-        body.color = kiln::ColorFromBytes(0xF4, 0xF1, 0xEA);
-        body.size = {3.0f, 0.7f};
+        body.texture = "aeroplane";
+        body.size = {3.2f, 0.8f};
         body.sortingOrder = -5;
         kiln::Entity& prop = world.Create("Prop", &plane.transform());
         prop.transform().SetLocalPosition({1.55f, 0.0f, 0.0f});

@@ -23,6 +23,7 @@
 #include "race/camera_debug.h"
 #include "race/camera_manager.h"
 #include "race/cloud_manager.h"
+#include "race/coins_animator.h"
 #include "race/coins_rotator.h"
 #include "race/crowd_sim.h"
 #include "race/debug_gravity.h"
@@ -96,6 +97,12 @@ TEST_F(RaceScenery, TheAutoplayedPlayerPicksCoinsForOnePointEach) {
     const size_t picked = placed - world().FindAll<CoinsRotator>().size();
     EXPECT_GT(picked, 0u) << "the coins lie where the racer rolls";
     EXPECT_EQ(GameManager::Instance().Score, static_cast<int>(picked));
+
+    // Landing bursts the run's coins (3 to 12) to the counter, a sound each.
+    world().RunFor(3.0, kFrame);
+    const CoinsAnimator* burst = world().Find<CoinsAnimator>();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->coinSoundsPlayed(), std::clamp(static_cast<int>(picked), 3, 12));
 }
 
 TEST_F(RaceScenery, TheCloudRowIsRecycledInTheCamerasSky) {

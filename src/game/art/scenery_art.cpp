@@ -45,6 +45,22 @@ PixelImage PaintMarkerPost() {
     return img;
 }
 
+// A small propeller plane flying right; the propeller is drawn apart.
+PixelImage PaintAeroplane() {
+    PixelImage img(256, 64);
+    const Color body = kiln::ColorFromBytes(244, 241, 234), shade = kiln::ColorFromBytes(205, 200, 190);
+    const Color red = kiln::ColorFromBytes(214, 64, 52), glass = kiln::ColorFromBytes(120, 180, 220);
+    FillCapsule(img, {18, 14}, {40, 34}, 7, red);  // tail fin
+    FillCapsule(img, {20, 38}, {230, 38}, 13, shade);
+    FillCapsule(img, {20, 36}, {230, 36}, 12, body);
+    FillRoundedRect(img, {24, 38}, {232, 43}, 2, red);  // stripe
+    FillEllipse(img, {176, 29}, {16, 7}, glass);        // cockpit
+    for (int i = 0; i < 5; ++i) FillCircle(img, {70.0f + 18.0f * static_cast<float>(i), 33.0f}, 3.5f, glass);
+    FillRoundedRect(img, {100, 44}, {160, 52}, 4, shade);  // wing
+    FillRoundedRect(img, {236, 30}, {248, 44}, 4, red);    // nose
+    return img;
+}
+
 PixelImage PaintCactus() {
     PixelImage img(128, 192);
     const Color green = kiln::ColorFromBytes(70, 150, 80), dark = kiln::ColorFromBytes(40, 110, 60);
@@ -118,6 +134,7 @@ void RegisterSceneryArt(kiln::TextureRegistry& registry) {
     registry.Register("deco_cactus", Painter([] { return art::PaintCactus(); }));
     registry.Register("deco_rock", Painter([] { return art::PaintRock(); }));
     registry.Register("deco_palm", Painter([] { return art::PaintPalm(); }));
+    registry.Register("aeroplane", Painter([] { return art::PaintAeroplane(); }));
     registry.Register("crown", Painter([] { return art::PaintCrown(); }));
     registry.Register("particle", Painter([] { return art::PaintParticle(); }));
 }
