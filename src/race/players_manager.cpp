@@ -92,7 +92,9 @@ void PlayersManager::GetPlayerProgress() {
         const kiln::Entity* player = PlayerObj.get();
         if (!player) return;
         CurrentDistance = player->transform().position().x;
-        if (kiln::Image* fill = DistanceFill.get()) fill->SetFillAmount(CurrentDistance / MaxDistance);
+        // A run-up of no length (no track yet) shows nothing rather than a NaN.
+        kiln::Image* fill = DistanceFill.get();
+        if (fill && MaxDistance > 0.0f) fill->SetFillAmount(CurrentDistance / MaxDistance);
     } else {
         CurrentDistance = MaxDistance;
         if (kiln::Image* fill = DistanceFill.get()) fill->SetFillAmount(1.0f);
