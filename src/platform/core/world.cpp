@@ -278,7 +278,8 @@ void World::RunFirstFrames() {
 }
 
 void World::ScheduleCall(Component* owner, std::function<void()> fn, float delay, float interval) {
-    calls_.push_back({owner, std::move(fn), time_.time + delay, interval, false});
+    calls_.push_back(
+        {owner, std::make_shared<std::function<void()>>(std::move(fn)), time_.time + delay, interval, false});
 }
 
 void World::CancelCalls(const Component* owner) {
@@ -298,15 +299,15 @@ void World::RunDelayedCalls() {
     bool spent = false;
     for (size_t i = 0; i < n; ++i) {
         if (calls_[i].cancelled || calls_[i].at > time_.time + kTimeTolerance) continue;
-        // Copy: the call may schedule more and move the vector.
-        std::function<void()> fn = calls_[i].fn;
+        // Held apart: the call may schedule more and move the vector.
+        std::shared_ptr<std::function<void()>> fn = calls_[i].fn;
         if (calls_[i].interval < 0.0f) {
             calls_[i].cancelled = true;
             spent = true;
         } else {
             calls_[i].at += std::max(calls_[i].interval, 0.0f);
         }
-        fn();
+        (*fn)();
     }
     if (spent) std::erase_if(calls_, [](const DelayedCall& d) { return d.cancelled; });
 }

@@ -127,7 +127,9 @@ public:
 private:
     struct DelayedCall {
         Component* owner;
-        std::function<void()> fn;
+        // Shared so that running a call (which may schedule more and move the
+        // vector) takes a reference, not a copy that allocates.
+        std::shared_ptr<std::function<void()>> fn;
         double at;
         float interval;  // < 0: once
         bool cancelled;
