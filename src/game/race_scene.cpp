@@ -33,7 +33,7 @@ void BuildTrack(kiln::World& world, const RaceContent& content) {
     dm.FirstDune = race_templates::Hill(content, content.firstDune, dm.HillsMaterial);
     for (const std::string& cloud : content.clouds) dm.cloudsResources.push_back(race_templates::Cloud(cloud));
     dm.cloudHeightRange = content.cloudHeightRange;
-    dm.LandingPrefab = race_templates::Marker(content);
+    dm.LandingPrefab = race_templates::Marker(content, dm.HillsMaterial);
     dm.LandingLength = content.landingLength;
     dm.LandZone = race_templates::LandZone(content);
     dm.yVariation = content.yVariation;

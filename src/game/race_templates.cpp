@@ -206,15 +206,13 @@ kiln::Template LandZone(const RaceContent& content) {
     };
 }
 
-kiln::Template Marker(const RaceContent& content) {
+kiln::Template Marker(const RaceContent& content, kiln::MaterialRef sand) {
     const float spacing = content.markerSpacing;
     const float floorY = content.landingFloorY;
     auto strip = std::make_shared<kiln::Mesh>();
     strip->vertices = {{0, 0}, {spacing, 0}, {spacing, kSandBase}, {0, kSandBase}};
     strip->uv = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     strip->indices = {0, 1, 2, 0, 2, 3};
-    auto material = std::make_shared<kiln::Material>();
-    material->mainTexture = "marker_strip";
     return [=](kiln::World& world) -> kiln::Entity& {
         kiln::Entity& marker = world.Create("Marker");
         // The strip lies on the landing floor, 4.9 m below the marker's pivot.
@@ -222,7 +220,7 @@ kiln::Template Marker(const RaceContent& content) {
         ground.transform().SetLocalPosition({0.0f, floorY - 4.9f, 0.0f});
         auto& r = ground.Add<kiln::MeshRenderer>();
         r.mesh = strip;
-        r.material = material;
+        r.material = sand;
         kiln::Entity& post = world.Create("Post", &marker.transform());
         post.transform().SetLocalPosition({0.0f, floorY - 4.9f + 1.0f, 0.2f});
         auto& s = post.Add<kiln::Sprite>();

@@ -54,8 +54,9 @@ kiln::Template Hill(const RaceContent& content, const HillShape& shape, kiln::Ma
 // The landing zone, placed 21 m up: its floor (tagged "Landing") lies at the
 // table's landingFloorY and reaches 12 m back under the last hill.
 kiln::Template LandZone(const RaceContent& content);
-// One distance marker; its first child's mesh is one marker spacing wide.
-kiln::Template Marker(const RaceContent& content);
+// One distance marker; its first child's mesh is one marker spacing wide, a strip
+// of the track's sand.
+kiln::Template Marker(const RaceContent& content, kiln::MaterialRef sand);
 kiln::Template Cloud(const std::string& texture);
 // The race camera tagged "MainCamera".
 kiln::Template RaceCamera();
