@@ -14,21 +14,39 @@ RaceSession::RaceSession(uint64_t seed) {
     world_.random().Seed(seed);
     RegisterRaceScene(world_);
     world_.LoadSceneNow("GamePlay");
-    if (kiln::Entity* e = world_.FindWithTag("Player")) {
-        if (auto* bm = e->Get<BallManager>()) {
-            player_ = bm->weak<BallManager>();
-            bm->tally = &tally_;
-        }
+    BindPlayer();
+}
+
+bool RaceSession::BindPlayer() {
+    kiln::Entity* e = world_.FindWithTag("Player");
+    auto* bm = e ? e->Get<BallManager>() : nullptr;
+    if (!bm) return false;
+    player_ = bm->weak<BallManager>();
+    bm->tally = &tally_;
+    return true;
+}
+
+bool RaceSession::AdoptReloadedPlayer() {
+    if (player() || !BindPlayer()) return false;
+    tally_ = RaceTally{};
+    GameManager::Instance().Score = 0;
+    if (autoplay_) {
+        EnableAutoplay();
+    } else {
+        SetTouchSource(touchSource_);
     }
+    return true;
 }
 
 BallManager* RaceSession::player() const { return player_.get(); }
 
 void RaceSession::SetTouchSource(TouchSource* source) {
+    touchSource_ = source;
     if (BallManager* bm = player()) bm->touchSource = source;
 }
 
 void RaceSession::EnableAutoplay() {
+    autoplay_ = true;
     BallManager* bm = player();
     if (!bm) return;
     auto& policy = bm->entity().Add<AutoplayPolicy>();

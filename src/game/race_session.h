@@ -33,10 +33,18 @@ public:
     void StartPlayer();
     // The player has landed in the zone (distance written) or crashed.
     bool finished() const;
+    // After the scene was loaded again (the restart key), takes the new
+    // player's racer with the same touch; true when it did. The caller starts
+    // it after its first frame.
+    bool AdoptReloadedPlayer();
 
 private:
+    bool BindPlayer();
+
     kiln::World world_;
     kiln::PhysicsWorld physics_{world_};
     RaceTally tally_;
     kiln::Weak<BallManager> player_;
+    TouchSource* touchSource_ = nullptr;
+    bool autoplay_ = false;
 };

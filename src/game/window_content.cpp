@@ -19,10 +19,20 @@ public:
     }
     kiln::World& world() override { return session_.world(); }
     void Start() override { session_.StartPlayer(); }
+    // The restart key loads the scene again: its new racer starts once its
+    // track has been laid out, a frame after it was built.
+    void AfterFrame() override {
+        if (startPending_) {
+            startPending_ = false;
+            session_.StartPlayer();
+        }
+        if (session_.AdoptReloadedPlayer()) startPending_ = true;
+    }
 
 private:
     PointerTouchSource pointer_;
     RaceSession session_;
+    bool startPending_ = false;
 };
 
 }  // namespace

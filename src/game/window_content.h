@@ -15,6 +15,8 @@ public:
     virtual kiln::World& world() = 0;
     // Called once, after the first frame has laid the scene out.
     virtual void Start() = 0;
+    // Called after every later frame.
+    virtual void AfterFrame() {}
 };
 
 // The race (--race, and the default until the menus exist): the player's

@@ -80,6 +80,7 @@ int RunWindow(const ProgramOptions& options) {
         // on how fast this machine draws.
         const double dt = windowed ? std::min(clock.Tick(), 0.1) : 1.0 / 60.0;
         world.Step(dt);
+        content->AfterFrame();
         if (wantShot && !requested && world.time().time >= options.screenshotAt) {
             render->RequestScreenshot(options.screenshot);
             requested = true;
