@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kiln {
 
 void FillTexture::Assign(const uint32_t* texels, int w, int h) {
@@ -125,6 +129,135 @@ inline void Put(uint32_t& out, uint32_t c, const Tint& tint) {
     }
 }
 
+// One row of n pixels from out, texel coordinates (16.16) from u, v in
+// steps of du, dv.
+template <bool kLinearU, bool kLinearV, Write kWrite, bool kClamp, class Fixed>
+inline void ScalarSpan(uint32_t* out, int n, Fixed u, Fixed v, Fixed du, Fixed dv, const Texture& tex,
+                       const Tint& tint) {
+    for (int i = 0; i < n; ++i, u += du, v += dv)
+        Put<kWrite>(out[i], Sample<kLinearU, kLinearV, kClamp>(tex, u, v), tint);
+}
+
+#if defined(__SSE2__)
+// The same four pixels at a time, with results identical to the scalar
+// loop's bit for bit. Texel coordinates must stay inside the texture and
+// its border (no clamping), and the texture within 16-bit sizes.
+
+// Texel offsets y * stride + x of four 16.16 coordinates; pitch holds
+// (1, stride) in each lane's two 16-bit halves.
+inline __m128i Offsets(__m128i u, __m128i v, __m128i pitch) {
+    const __m128i x = _mm_and_si128(_mm_srai_epi32(u, 16), _mm_set1_epi32(0xFFFF));
+    return _mm_madd_epi16(_mm_or_si128(x, _mm_slli_epi32(_mm_srai_epi32(v, 16), 16)), pitch);
+}
+
+inline __m128i Gather(const uint32_t* base, __m128i offsets) {
+    alignas(16) int32_t o[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
+    return _mm_setr_epi32(static_cast<int32_t>(base[o[0]]), static_cast<int32_t>(base[o[1]]),
+                          static_cast<int32_t>(base[o[2]]), static_cast<int32_t>(base[o[3]]));
+}
+
+// A per-pixel value (0 .. 256, one per 32-bit lane) repeated over the four
+// 16-bit channels of pixels 0, 1 (lo) and 2, 3 (hi).
+struct Lanes {
+    __m128i lo, hi;
+    explicit Lanes(__m128i w) {
+        const __m128i both = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        lo = _mm_unpacklo_epi32(both, both);
+        hi = _mm_unpackhi_epi32(both, both);
+    }
+};
+
+// Channel by channel (a (256 - f) + b f) >> 8, as Mix.
+inline __m128i Mix4(__m128i a, __m128i b, const Lanes& f) {
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(k256, f.lo)),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), f.lo));
+    const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(k256, f.hi)),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), f.hi));
+    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+}
+
+// Channel by channel c t / 255 rounded down, as Tint (exact for c t <= 255 * 255).
+inline __m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+inline __m128i Tint4(__m128i c, __m128i tint16) {
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(c, zero), tint16)),
+                            Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), tint16)));
+}
+
+// Premultiplied src over dst, as Over; pixels whose source alpha is zero
+// keep dst untouched, as Put does.
+inline __m128i Over4(__m128i src, __m128i dst) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_srli_epi32(src, 24);
+    __m128i k = _mm_sub_epi32(_mm_set1_epi32(255), a);
+    k = _mm_add_epi32(k, _mm_srli_epi32(k, 7));
+    const Lanes kl(k);
+    const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(src, zero),
+                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), kl.lo), 8));
+    const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(src, zero),
+                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), kl.hi), 8));
+    const __m128i over = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+    const __m128i clear = _mm_cmpeq_epi32(a, zero);
+    return _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, over));
+}
+
+template <bool kLinearU, bool kLinearV, Write kWrite>
+inline void VectorSpan(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv, const Texture& tex,
+                       const Tint& tint) {
+    int i = 0;
+    if (n >= 4) {
+        const __m128i pitch = _mm_set1_epi32(1 | tex.stride << 16);
+        const __m128i du4 = _mm_set1_epi32(4 * du), dv4 = _mm_set1_epi32(4 * dv);
+        __m128i u4 = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
+        __m128i v4 = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        const __m128i tint16 = kWrite == Write::kTint
+                                   ? _mm_setr_epi16(static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.g),
+                                                    static_cast<int16_t>(tint.r), 255, static_cast<int16_t>(tint.b),
+                                                    static_cast<int16_t>(tint.g), static_cast<int16_t>(tint.r), 255)
+                                   : _mm_setr_epi16(static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.g),
+                                                    static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.a),
+                                                    static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.g),
+                                                    static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.a));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i at = Offsets(u4, v4, pitch);
+            __m128i c = Gather(tex.origin, at);
+            if constexpr (kLinearU) {
+                const Lanes fu(_mm_and_si128(_mm_srli_epi32(u4, 8), byte));
+                c = Mix4(c, Gather(tex.origin + 1, at), fu);
+                if constexpr (kLinearV) {
+                    const uint32_t* below = tex.origin + tex.stride;
+                    c = Mix4(c, Mix4(Gather(below, at), Gather(below + 1, at), fu),
+                             Lanes(_mm_and_si128(_mm_srli_epi32(v4, 8), byte)));
+                }
+            } else if constexpr (kLinearV) {
+                c = Mix4(c, Gather(tex.origin + tex.stride, at), Lanes(_mm_and_si128(_mm_srli_epi32(v4, 8), byte)));
+            }
+            u4 = _mm_add_epi32(u4, du4);
+            v4 = _mm_add_epi32(v4, dv4);
+            __m128i* dst = reinterpret_cast<__m128i*>(out + i);
+            if constexpr (kWrite == Write::kCopy) {
+                _mm_storeu_si128(dst, c);
+            } else if constexpr (kWrite == Write::kTint) {
+                _mm_storeu_si128(dst, Tint4(c, tint16));
+            } else {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(c, 24), _mm_setzero_si128())) == 0xFFFF)
+                    continue;  // four clear texels
+                if constexpr (kWrite == Write::kBlendTint) c = Tint4(c, tint16);
+                _mm_storeu_si128(dst, Over4(c, _mm_loadu_si128(dst)));
+            }
+        }
+        u += i * du;
+        v += i * dv;
+    }
+    ScalarSpan<kLinearU, kLinearV, kWrite, false>(out + i, n - i, u, v, du, dv, tex, tint);
+}
+#endif
+
 // One triangle's set-up: rows, texture plane, how to sample and write.
 struct Plane {
     float u0, dudx, dudy, v0, dvdx, dvdy;  // u(x, y) = u0 + dudx x + dudy y at pixel (x, y)'s centre
@@ -132,7 +265,8 @@ struct Plane {
 
 class Filler {
 public:
-    Filler(const FillTarget& target, const FillTexture* texture, SDL_Color color) : target_(target) {
+    Filler(const FillTarget& target, const FillTexture* texture, SDL_Color color, bool vector)
+        : target_(target), vector_(vector) {
         if (texture && (texture->width <= 0 || texture->height <= 0 || texture->empty())) texture = nullptr;
         texture_ = texture;
         const uint32_t a = color.a;
@@ -257,28 +391,37 @@ private:
         auto fixed = [](float t) { return static_cast<int64_t>(std::clamp(t, -1e6f, 1e6f) * kFixedOne); };
         const int64_t du = fixed(std::clamp(pl.dudx, -4096.0f, 4096.0f));
         const int64_t dv = fixed(std::clamp(pl.dvdx, -4096.0f, 4096.0f));
+        auto within = [&](float u, float v) {
+            return u >= -kSlack && u <= maxU - 1.0f + kSlack && v >= -kSlack && v <= maxV - 1.0f + kSlack;
+        };
+        // Pixel centres inside the triangle sample between its corners: when
+        // the corners lie within the texture, no row needs checking.
+        bool allInside = small;
+        for (const Point& q : p) {
+            const float x = q.x - 0.5f, y = q.y - 0.5f;
+            allInside = allInside && within(pl.u0 + pl.dudx * x + pl.dudy * y, pl.v0 + pl.dvdx * x + pl.dvdy * y);
+        }
+        const bool vector = vector_;
         Rasterise(p, [&](uint32_t* out, int x0, int x1, int y, float) {
             const float fx = static_cast<float>(x0), fy = static_cast<float>(y),
                         last = static_cast<float>(x1 - x0 - 1);
             const float u = pl.u0 + pl.dudx * fx + pl.dudy * fy, v = pl.v0 + pl.dvdx * fx + pl.dvdy * fy;
-            const float ue = u + pl.dudx * last, ve = v + pl.dvdx * last;
-            const bool inside = small && std::min(u, ue) >= -kSlack &&
-                                std::max(u, ue) <= maxU - 1.0f + kSlack && std::min(v, ve) >= -kSlack &&
-                                std::max(v, ve) <= maxV - 1.0f + kSlack;
-            if (inside) {
-                int32_t fu = static_cast<int32_t>(u * kFixedOne), fv = static_cast<int32_t>(v * kFixedOne);
+            if (allInside || (small && within(u, v) && within(u + pl.dudx * last, v + pl.dvdx * last))) {
+                const int32_t fu = static_cast<int32_t>(u * kFixedOne), fv = static_cast<int32_t>(v * kFixedOne);
                 const int32_t du32 = static_cast<int32_t>(du), dv32 = static_cast<int32_t>(dv);
-                for (int x = x0; x < x1; ++x, fu += du32, fv += dv32)
-                    Put<kWrite>(out[x], Sample<kLinearU, kLinearV, false>(tex, fu, fv), tint);
+#if defined(__SSE2__)
+                if (vector)
+                    return VectorSpan<kLinearU, kLinearV, kWrite>(out + x0, x1 - x0, fu, fv, du32, dv32, tex, tint);
+#endif
+                ScalarSpan<kLinearU, kLinearV, kWrite, false>(out + x0, x1 - x0, fu, fv, du32, dv32, tex, tint);
             } else {
-                int64_t fu = fixed(u), fv = fixed(v);
-                for (int x = x0; x < x1; ++x, fu += du, fv += dv)
-                    Put<kWrite>(out[x], Sample<kLinearU, kLinearV, true>(tex, fu, fv), tint);
+                ScalarSpan<kLinearU, kLinearV, kWrite, true>(out + x0, x1 - x0, fixed(u), fixed(v), du, dv, tex, tint);
             }
         });
     }
 
     const FillTarget& target_;
+    bool vector_ = true;
     const FillTexture* texture_ = nullptr;
     Texture tex_{};
     Tint tint_{};
@@ -288,15 +431,29 @@ private:
 
 }  // namespace
 
-void FillTriangles(const FillTarget& target, const FillTexture* texture, SDL_Color color,
-                   const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount) {
+namespace {
+
+void Fill(const FillTarget& target, const FillTexture* texture, SDL_Color color, const SDL_Vertex* vertices,
+          int vertexCount, const int* indices, int indexCount, bool vector) {
     if (!target.pixels || target.clip.w <= 0 || target.clip.h <= 0) return;
-    Filler filler(target, texture, color);
+    Filler filler(target, texture, color, vector);
     for (int i = 0; i + 2 < indexCount; i += 3) {
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
         filler.Triangle(vertices[a], vertices[b], vertices[c]);
     }
+}
+
+}  // namespace
+
+void FillTriangles(const FillTarget& target, const FillTexture* texture, SDL_Color color,
+                   const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount) {
+    Fill(target, texture, color, vertices, vertexCount, indices, indexCount, true);
+}
+
+void FillTrianglesScalar(const FillTarget& target, const FillTexture* texture, SDL_Color color,
+                         const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount) {
+    Fill(target, texture, color, vertices, vertexCount, indices, indexCount, false);
 }
 
 }  // namespace kiln

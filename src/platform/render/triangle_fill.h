@@ -52,5 +52,9 @@ private:
 // Pixel layout: 0xAARRGGBB in a native-endian uint32.
 void FillTriangles(const FillTarget& target, const FillTexture* texture, SDL_Color color,
                    const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
+// The same one pixel at a time everywhere: the reference the four-pixel
+// loops (where the target has them) must match bit for bit.
+void FillTrianglesScalar(const FillTarget& target, const FillTexture* texture, SDL_Color color,
+                         const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
 
 }  // namespace kiln

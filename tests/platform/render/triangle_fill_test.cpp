@@ -142,6 +142,74 @@ TEST(TriangleFill, VertexOrderDoesNotChangeTheSamples) {
     } while (std::next_permutation(order, order + 3));
 }
 
+// The four-pixel loops against the one-pixel reference, over every way of
+// writing (copy, tint, blend, tinted blend) and sampling (nearest, linear
+// along one axis or both), with rows of every length and skewed triangles.
+TEST(TriangleFill, FourPixelLoopsMatchTheOnePixelReference) {
+    uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto unit = [&] { return static_cast<float>(next() % 10000) / 10000.0f; };
+    // Premultiplied texels; a see-through texture has clear, faint and full ones.
+    auto makeTexture = [&](int w, int h, bool opaque) {
+        std::vector<uint32_t> texels(static_cast<size_t>(w * h));
+        for (uint32_t& t : texels) {
+            const uint32_t kind = next() % 4;
+            const uint32_t a = opaque || kind == 3 ? 255u : kind == 0 ? 0u : kind == 1 ? 1u + next() % 40 : next() % 256;
+            const auto c = [&] { return a ? next() % (a + 1) : 0u; };
+            t = a << 24 | c() << 16 | c() << 8 | c();
+        }
+        FillTexture texture;
+        texture.Assign(texels.data(), w, h);
+        return texture;
+    };
+    struct Case {
+        bool opaque;
+        SDL_Color tint;
+        float stretch;  // pixels per texel: above 2 interpolates
+        bool linear;
+    };
+    const Case cases[] = {
+        {true, {255, 255, 255, 255}, 6.0f, true},  {true, {255, 255, 255, 255}, 0.7f, true},
+        {true, {200, 90, 30, 255}, 5.0f, true},    {true, {255, 255, 255, 255}, 3.0f, false},
+        {false, {255, 255, 255, 255}, 0.8f, true}, {false, {255, 255, 255, 255}, 7.0f, true},
+        {false, {180, 220, 40, 160}, 1.0f, true},  {false, {90, 200, 250, 255}, 4.0f, true},
+        {true, {255, 255, 255, 120}, 3.0f, true},  {false, {255, 255, 255, 255}, 2.5f, false},
+    };
+    for (const Case& c : cases) {
+        FillTexture texture = makeTexture(5 + static_cast<int>(next() % 20), 3 + static_cast<int>(next() % 20),
+                                          c.opaque);
+        texture.linear = c.linear;
+        for (int round = 0; round < 12; ++round) {
+            Canvas fast, reference;
+            // Not always opaque underneath, so that clear texels must leave it alone.
+            for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = next() * 0x101u;
+            // Corners anywhere around the canvas; uv spans the texture once,
+            // squeezed or stretched, sometimes along one axis only.
+            std::vector<SDL_Vertex> v;
+            const float su = (round % 3 == 0 ? 0.5f : 1.0f) * c.stretch, sv = (round % 3 == 1 ? 0.5f : 1.0f) * c.stretch;
+            const float spanX = static_cast<float>(texture.width) * su, spanY = static_cast<float>(texture.height) * sv;
+            const float x0 = unit() * 40.0f - 8.0f, y0 = unit() * 30.0f - 6.0f;
+            const float skew = (unit() - 0.5f) * 0.6f;
+            for (int k = 0; k < 4; ++k) {
+                const float u = k == 1 || k == 2 ? 1.0f : 0.0f, t = k >= 2 ? 1.0f : 0.0f;
+                v.push_back(SDL_Vertex{{x0 + u * spanX + t * spanY * skew, y0 + t * spanY + u * spanX * skew},
+                                       c.tint,
+                                       {u, t}});
+            }
+            const int indices[] = {0, 1, 2, 0, 2, 3};
+            FillTriangles(fast.Target(), &texture, c.tint, v.data(), 4, indices, 6);
+            FillTrianglesScalar(reference.Target(), &texture, c.tint, v.data(), 4, indices, 6);
+            for (int y = 0; y < fast.h; ++y)
+                for (int x = 0; x < fast.w; ++x)
+                    ASSERT_EQ(fast.At(x, y), reference.At(x, y))
+                        << "case " << (&c - cases) << " round " << round << " at " << x << "," << y;
+        }
+    }
+}
+
 // Sprites are drawn by SDL and opaque meshes straight into the surface:
 // a mesh must still cover what lies behind it and stay under what is in front.
 TEST(TriangleFill, OpaqueMeshesKeepTheirPlaceInTheDrawingOrder) {
