@@ -9,7 +9,7 @@
 #include "framework/game_manager.h"
 #include "framework/save_data.h"
 #include "framework/shared_utils.h"
-#include "platform/storage/temp_folder.h"
+#include "support/temp_folder.h"
 #include "storage/data_folder.h"
 #include "storage/preference_store.h"
 

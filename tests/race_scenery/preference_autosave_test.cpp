@@ -3,7 +3,7 @@
 #include "core/world.h"
 #include "game/preference_autosave.h"
 #include "storage/preference_store.h"
-#include "temp_data_folder.h"
+#include "support/temp_data_folder.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "render/animator.h"
 #include "render/camera.h"
 #include "render/mesh_renderer.h"
-#include "temp_data_folder.h"
+#include "support/temp_data_folder.h"
 #include "ui/input_field.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "race/coins_animator.h"
 #include "race/coins_parent.h"
 #include "race/coins_rotator.h"
-#include "temp_data_folder.h"
+#include "support/temp_data_folder.h"
 
 namespace {
 

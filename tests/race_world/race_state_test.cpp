@@ -7,7 +7,7 @@
 #include "race/pemble_game_manager.h"
 #include "race/score_handler.h"
 #include "storage/preference_store.h"
-#include "temp_data_folder.h"
+#include "support/temp_data_folder.h"
 #include "ui/text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/log.h"
-#include "platform/storage/temp_folder.h"
+#include "support/temp_folder.h"
 #include "storage/data_folder.h"
 #include "storage/files.h"
 
