@@ -48,8 +48,11 @@ struct Edge {
     float At(float yc) const { return x0 + (yc - y0) * slope; }
 };
 
+// ceil(y - 0.5) without a library call (the clamp keeps it in int range).
 int RowAt(float y) {
-    return static_cast<int>(std::ceil(std::clamp(y, -1e6f, 1e6f) - 0.5f));
+    const float t = std::clamp(y, -1e6f, 1e6f) - 0.5f;
+    const int i = static_cast<int>(t);
+    return i + (static_cast<float>(i) < t ? 1 : 0);
 }
 
 // Mixes two texels channel by channel, weight f (0 .. 255) towards b; two
@@ -205,24 +208,31 @@ inline __m128i Over4(__m128i src, __m128i dst) {
     return _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, over));
 }
 
+// What every row of a triangle shares: steps of one and of four pixels,
+// the texture's pitch and the tint in 16-bit channels.
+struct VectorSteps {
+    __m128i uLanes, vLanes, du4, dv4, pitch, tint16;
+    VectorSteps(int32_t du, int32_t dv, const Texture& tex, const Tint& tint, bool opaqueTint) {
+        uLanes = _mm_setr_epi32(0, du, 2 * du, 3 * du);
+        vLanes = _mm_setr_epi32(0, dv, 2 * dv, 3 * dv);
+        du4 = _mm_set1_epi32(4 * du);
+        dv4 = _mm_set1_epi32(4 * dv);
+        pitch = _mm_set1_epi32(1 | tex.stride << 16);
+        const auto c = [](uint32_t x) { return static_cast<int16_t>(x); };
+        const int16_t a = opaqueTint ? int16_t{255} : c(tint.a);
+        tint16 = _mm_setr_epi16(c(tint.b), c(tint.g), c(tint.r), a, c(tint.b), c(tint.g), c(tint.r), a);
+    }
+};
+
 template <bool kLinearU, bool kLinearV, Write kWrite>
 inline void VectorSpan(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv, const Texture& tex,
-                       const Tint& tint) {
+                       const Tint& tint, const VectorSteps& steps) {
     int i = 0;
     if (n >= 4) {
-        const __m128i pitch = _mm_set1_epi32(1 | tex.stride << 16);
-        const __m128i du4 = _mm_set1_epi32(4 * du), dv4 = _mm_set1_epi32(4 * dv);
-        __m128i u4 = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
-        __m128i v4 = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
+        const __m128i pitch = steps.pitch, du4 = steps.du4, dv4 = steps.dv4, tint16 = steps.tint16;
+        __m128i u4 = _mm_add_epi32(_mm_set1_epi32(u), steps.uLanes);
+        __m128i v4 = _mm_add_epi32(_mm_set1_epi32(v), steps.vLanes);
         const __m128i byte = _mm_set1_epi32(0xFF);
-        const __m128i tint16 = kWrite == Write::kTint
-                                   ? _mm_setr_epi16(static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.g),
-                                                    static_cast<int16_t>(tint.r), 255, static_cast<int16_t>(tint.b),
-                                                    static_cast<int16_t>(tint.g), static_cast<int16_t>(tint.r), 255)
-                                   : _mm_setr_epi16(static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.g),
-                                                    static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.a),
-                                                    static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.g),
-                                                    static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.a));
         for (; i + 4 <= n; i += 4) {
             const __m128i at = Offsets(u4, v4, pitch);
             __m128i c = Gather(tex.origin, at);
@@ -344,16 +354,19 @@ private:
 
     template <class SpanFn>
     void Rows(const Edge& e1, const Edge& e2, int y0, int y1, SpanFn& span) {
-        const SDL_Rect& clip = target_.clip;
-        y0 = std::max(y0, clip.y);
-        y1 = std::min(y1, clip.y + clip.h);
+        // Copies: the pixel stores could otherwise alias the target's fields.
+        const int left = target_.clip.x, right = target_.clip.x + target_.clip.w;
+        uint32_t* const pixels = target_.pixels;
+        const ptrdiff_t pitch = target_.pitch;
+        y0 = std::max(y0, target_.clip.y);
+        y1 = std::min(y1, target_.clip.y + target_.clip.h);
         for (int y = y0; y < y1; ++y) {
             const float yc = static_cast<float>(y) + 0.5f;
             float xa = e1.At(yc), xb = e2.At(yc);
             if (xb < xa) std::swap(xa, xb);
-            const int x0 = std::max(RowAt(xa), clip.x);
-            const int x1 = std::min(RowAt(xb), clip.x + clip.w);
-            if (x1 > x0) span(target_.pixels + static_cast<ptrdiff_t>(y) * target_.pitch, x0, x1, y, yc);
+            const int x0 = std::max(RowAt(xa), left);
+            const int x1 = std::min(RowAt(xb), right);
+            if (x1 > x0) span(pixels + static_cast<ptrdiff_t>(y) * pitch, x0, x1, y, yc);
         }
     }
 
@@ -402,6 +415,10 @@ private:
             allInside = allInside && within(pl.u0 + pl.dudx * x + pl.dudy * y, pl.v0 + pl.dvdx * x + pl.dvdy * y);
         }
         const bool vector = vector_;
+#if defined(__SSE2__)
+        const VectorSteps steps(static_cast<int32_t>(du), static_cast<int32_t>(dv), tex, tint,
+                                kWrite == Write::kTint);
+#endif
         Rasterise(p, [&](uint32_t* out, int x0, int x1, int y, float) {
             const float fx = static_cast<float>(x0), fy = static_cast<float>(y),
                         last = static_cast<float>(x1 - x0 - 1);
@@ -411,7 +428,8 @@ private:
                 const int32_t du32 = static_cast<int32_t>(du), dv32 = static_cast<int32_t>(dv);
 #if defined(__SSE2__)
                 if (vector)
-                    return VectorSpan<kLinearU, kLinearV, kWrite>(out + x0, x1 - x0, fu, fv, du32, dv32, tex, tint);
+                    return VectorSpan<kLinearU, kLinearV, kWrite>(out + x0, x1 - x0, fu, fv, du32, dv32, tex, tint,
+                                                                     steps);
 #endif
                 ScalarSpan<kLinearU, kLinearV, kWrite, false>(out + x0, x1 - x0, fu, fv, du32, dv32, tex, tint);
             } else {
