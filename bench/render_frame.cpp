@@ -24,7 +24,7 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-double g_raceMs = 0.0, g_emptyMs = 0.0, g_raceAllocs = 0.0, g_worstMs = 0.0;
+double g_raceMs = 0.0, g_emptyMs = 0.0, g_raceAllocs = 0.0, g_worstMs = 0.0, g_worstStartMs = 0.0;
 
 double ThreadCpuMs() {
     timespec t{};
@@ -62,10 +62,19 @@ void BM_RaceFrame(benchmark::State& state) {
     world.AddService(input);
     world.AddService(ui);
     world.AddService(render);
+    // The first frame may paint and upload the textures; the race start
+    // after it should not.
     world.Step(kFrame);
     content->Start();
+    double worstStart = 0.0;
     // Into the race, with every texture painted and uploaded.
-    for (int i = 0; i < 180; ++i) world.Step(kFrame);
+    for (int i = 0; i < 180; ++i) {
+        const double start = ThreadCpuMs();
+        world.Step(kFrame);
+        worstStart = std::max(worstStart, ThreadCpuMs() - start);
+    }
+    g_worstStartMs = worstStart;
+    state.counters["worst_start_ms"] = worstStart;
     long frames = 0;
     double worst = 0.0;
     const long before = bench_alloc::count.load();
@@ -111,9 +120,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf(
-        "headline: race frame %.2f ms of CPU (update and render, 1280x720 offscreen; slowest %.2f ms), "
-        "empty frame %.2f ms, %.1f allocations per race frame (goal: race frame <= 4 ms of one core, "
-        "no allocation per frame)\n",
-        g_raceMs, g_worstMs, g_emptyMs, g_raceAllocs);
+        "headline: race frame %.2f ms of CPU (update and render, 1280x720 offscreen; slowest %.2f ms, "
+        "slowest of the first 3 s of race %.2f ms), empty frame %.2f ms, %.1f allocations per race frame "
+        "(goal: race frame <= 4 ms of one core, no allocation per frame)\n",
+        g_raceMs, g_worstMs, g_worstStartMs, g_emptyMs, g_raceAllocs);
     return 0;
 }

@@ -106,6 +106,16 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     return up.texture;
 }
 
+void RenderBackend::UploadRegistered() {
+    TextureRegistry& registry = TextureRegistry::Shared();
+    if (registry.revision() == registryRevision_) return;
+    registryRevision_ = registry.revision();
+    // Names first: a painter may register textures of its own.
+    pendingNames_.clear();
+    registry.ForEachName([this](std::string_view name) { pendingNames_.emplace_back(name); });
+    for (const std::string& name : pendingNames_) Texture(name);
+}
+
 glm::ivec2 RenderBackend::TextureSize(SDL_Texture* texture) const {
     int w = 0, h = 0;
     if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);

@@ -43,6 +43,10 @@ public:
     // The uploaded texture of a registered name, nullptr for an unknown one.
     SDL_Texture* Texture(std::string_view name);
     glm::ivec2 TextureSize(SDL_Texture* texture) const;
+    // Paints and uploads every registered texture not uploaded yet, so that
+    // the first frame to show one does not pay for it. Cheap when nothing
+    // was registered since the last call.
+    void UploadRegistered();
 
     void Clear(const Color& color);
     // Appends triangles; vertex positions are output pixels (origin top left).
@@ -88,6 +92,8 @@ private:
     SDL_Rect clip_{0, 0, 0, 0};
     bool clipped_ = false;
     int drawCalls_ = 0;
+    uint64_t registryRevision_ = 0;
+    std::vector<std::string> pendingNames_;
 };
 
 }  // namespace kiln

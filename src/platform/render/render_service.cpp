@@ -81,6 +81,7 @@ void RenderService::Render(World& world) {
     }
 
     backend_->ResetDrawCalls();
+    backend_->UploadRegistered();
     if (state.cameras.empty() || !state.cameras.front()->clearsBackground) backend_->Clear(Color(0, 0, 0, 1));
     for (Camera* cam : state.cameras) {
         if (cam->clearsBackground) backend_->Clear(cam->backgroundColor);

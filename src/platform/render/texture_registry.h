@@ -33,6 +33,12 @@ public:
     uint64_t revision() const { return revision_; }
     // Revision at which name was last registered (0: unknown).
     uint64_t RevisionOf(std::string_view name) const;
+    // Calls f(name) for every registered name, in name order. f must not
+    // register or remove textures.
+    template <class F>
+    void ForEachName(F&& f) const {
+        for (const auto& entry : entries_) f(std::string_view(entry.first));
+    }
 
 private:
     struct Entry {

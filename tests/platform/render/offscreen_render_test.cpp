@@ -141,6 +141,33 @@ TEST_F(OffscreenRender, TexturesComeFromTheRegistryByName) {
     TextureRegistry::Shared().Remove("test_checker");
 }
 
+// Painting is paid before the frame that first shows a texture: every
+// registered painter runs once when a frame is rendered, again only when
+// its name is registered anew, and the first frame to draw it finds it ready.
+TEST_F(OffscreenRender, RegisteredTexturesArePaintedOnceBeforeTheyAreShown) {
+    int paints = 0;
+    const auto painter = [&paints] {
+        ++paints;
+        PixelImage image(2, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) image.Set(x, y, ColorFromBytes(20, 200, 60));
+        return image;
+    };
+    TextureRegistry::Shared().Register("test_prepainted", TextureRegistry::Painter(painter));
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(paints, 1);  // nothing shows it yet
+    Sprite& s = AddSprite({0, 0, 0}, Color(1.0f), {8, 8});
+    s.texture = "test_prepainted";
+    world.Step(1.0 / 60.0);
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(Pixel(render.ReadFrame(), 100, 50), glm::ivec3(20, 200, 60));
+    TextureRegistry::Shared().Register("test_prepainted", TextureRegistry::Painter(painter));
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(paints, 2);
+    TextureRegistry::Shared().Remove("test_prepainted");
+}
+
 TEST_F(OffscreenRender, ParticleBurstsLiveForTheirLifetime) {
     Entity& e = world.Create("Sparks");
     ParticleSystem& p = e.Add<ParticleSystem>();
