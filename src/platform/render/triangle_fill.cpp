@@ -414,7 +414,7 @@ private:
             const float x = q.x - 0.5f, y = q.y - 0.5f;
             allInside = allInside && within(pl.u0 + pl.dudx * x + pl.dudy * y, pl.v0 + pl.dvdx * x + pl.dvdy * y);
         }
-        const bool vector = vector_;
+        [[maybe_unused]] const bool vector = vector_;  // only the four-pixel loops ask
 #if defined(__SSE2__)
         const VectorSteps steps(static_cast<int32_t>(du), static_cast<int32_t>(dv), tex, tint,
                                 kWrite == Write::kTint);
