@@ -7,6 +7,7 @@
 // Write routines as member functions or free functions taking their state as
 // parameters: a capturing lambda coroutine outlives its closure.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,7 +30,18 @@ enum class WaitKind : uint8_t {
 
 class Routine;
 
+namespace detail {
+// Coroutine frames come from free lists by size class, so that routines
+// started during play (a landing, a boost) reuse the frames of finished ones
+// instead of reaching the heap.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
 struct RoutinePromise {
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
+
     RoutineScheduler* scheduler = nullptr;
     WaitKind wait = WaitKind::Start;
     double wakeAt = 0.0;

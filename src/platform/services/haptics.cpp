@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <string>
+#include <cstdio>
 
 #include "device/log.h"
 
@@ -53,7 +53,10 @@ SDL_GameController* Controller() {
 
 void Haptics::Play(HapticKind kind) {
     ++counts_[static_cast<size_t>(kind)];
-    LogInfo(std::string("haptics: ") + Name(kind));
+    // Composed on the stack: a landing's pulse must not reach the heap.
+    char line[64];
+    std::snprintf(line, sizeof line, "haptics: %s", Name(kind));
+    LogInfo(line);
     if (SDL_GameController* pad = Controller()) {
         const Rumble r = RumbleFor(kind);
         SDL_GameControllerRumble(pad, r.low, r.high, r.ms);
