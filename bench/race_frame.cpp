@@ -33,6 +33,8 @@ constexpr int kWarmUpFrames = 180;
 constexpr int kMeasuredFrames = 600;
 
 double g_frameMs = 0.0, g_updateMs = 0.0, g_allocsPerFrame = 0.0, g_worstAllocs = 0.0;
+// Frames of the measured stretch in which something reached the heap.
+long g_framesWithAllocs = 0, g_frames = 0;
 int g_hills = 0, g_racers = 0;
 
 // Called once the race runs: a place for a debugger to start watching
@@ -62,12 +64,14 @@ void BM_RaceFrame(benchmark::State& state) {
         for (int i = 0; i < kWarmUpFrames; ++i) world.Step(kFrame);
 
         SteadyStateBegins();
-        long frames = 0, worst = 0;
+        long frames = 0, worst = 0, framesWithAllocs = 0;
         const long before = bench_alloc::count.load();
         for (auto _ : state) {
             const long at = bench_alloc::count.load();
             world.Step(kFrame);
-            worst = std::max(worst, bench_alloc::count.load() - at);
+            const long made = bench_alloc::count.load() - at;
+            worst = std::max(worst, made);
+            framesWithAllocs += made > 0;
             ++frames;
         }
         const double allocs =
@@ -77,6 +81,8 @@ void BM_RaceFrame(benchmark::State& state) {
         if (rendered) {
             g_allocsPerFrame = allocs;
             g_worstAllocs = static_cast<double>(worst);
+            g_framesWithAllocs = framesWithAllocs;
+            g_frames = frames;
             g_hills = DunesManager::instance ? DunesManager::instance->LevelLength : 0;
             g_racers = static_cast<int>(world.FindAll<BallManager>(true).size());
             state.counters["hills"] = g_hills;
@@ -112,8 +118,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("headline: race frame %.2f ms of CPU with %d racers on %d hills (update, physics, render 1280x720 "
-                "offscreen; %.2f ms of it without the render), %.2f allocations per frame, at most %.0f in one frame "
-                "(goals: <= 4 ms of one core, 0 allocations per frame)\n",
-                g_frameMs, g_racers, g_hills, g_updateMs, g_allocsPerFrame, g_worstAllocs);
+                "offscreen; %.2f ms of it without the render), %.2f allocations per frame, at most %.0f in one frame, "
+                "%ld of %ld frames without any (goals: <= 4 ms of one core, 0 allocations per frame)\n",
+                g_frameMs, g_racers, g_hills, g_updateMs, g_allocsPerFrame, g_worstAllocs, g_frames - g_framesWithAllocs,
+                g_frames);
     return 0;
 }
