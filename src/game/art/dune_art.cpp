@@ -14,7 +14,12 @@ PixelImage PaintDunes(Color crest, Color deep, uint32_t seed) {
         const float t = static_cast<float>(y) / static_cast<float>(kH - 1);
         glm::vec3 rgb = glm::mix(glm::vec3(crest), glm::vec3(deep), std::pow(t, 0.8f));
         // Ripples: bands that wander with low-frequency noise.
-        const float wander = Noise(p.x / 24.0f, p.y / 24.0f, seed) * 6.0f;
+        // Blended with the noise one width to the left, so that the left and
+        // right edges match and neighbouring hills join without a seam.
+        const float u = p.x / static_cast<float>(kW);
+        const float wander = glm::mix(Noise(p.x / 24.0f, p.y / 24.0f, seed),
+                                      Noise((p.x - static_cast<float>(kW)) / 24.0f, p.y / 24.0f, seed), u) *
+                             6.0f;
         const float ripple = 0.5f + 0.5f * std::sin((p.y + wander) * 0.35f);
         rgb *= 0.94f + 0.06f * ripple;
         rgb *= 0.96f + 0.08f * Hash(x, y, seed + 1);  // grain
