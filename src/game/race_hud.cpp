@@ -44,6 +44,9 @@ void LandingCoinBurst::OnFrame() {
     BallManager* racer = player.get();
     if (burst_ || !racer || !racer->Landed) return;
     burst_ = true;
+    if (kiln::Entity* target = counter.get()) {
+        if (auto* anchor = target->Get<CoinCounterAnchor>()) anchor->SetEnabled(true);
+    }
     const int coins = std::clamp(GameManager::Instance().Score, kFewestBurstCoins, kMostBurstCoins);
     kiln::Weak<kiln::AudioSource> source;
     std::shared_ptr<kiln::AudioClip> clip;
@@ -89,7 +92,7 @@ kiln::Entity& SpawnRaceHud(kiln::World& world) {
     hud.Add<CoinCounter>().text = text.weak<kiln::Text>();
 
     kiln::Entity& anchor = world.Create("CoinCounterAnchor");
-    anchor.Add<CoinCounterAnchor>();
+    anchor.Add<CoinCounterAnchor>().SetEnabled(false);
     if (kiln::Entity* racer = world.FindWithTag("Player")) {
         if (auto* bm = racer->Get<BallManager>()) {
             auto& burst = hud.Add<LandingCoinBurst>();

@@ -23,7 +23,8 @@ private:
 };
 
 // Stands on the world point under the on-screen coin counter, so that coins
-// flying to it end on the counter whatever the race camera does.
+// flying to it end on the counter whatever the race camera does. Off until a
+// burst needs it.
 class CoinCounterAnchor : public kiln::Component {
 public:
     void OnAfterFrame() override;

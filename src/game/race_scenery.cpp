@@ -141,8 +141,7 @@ private:
             const float above = b.max.y + 2.0f;
             float valleyX = b.center().x;
             float valleyY = std::numeric_limits<float>::max();
-            // Probes between the surface's knots: a ray straight through a
-            // knot of the chain can slip between its two edges.
+            // The lowest of a probe every metre, from just inside the piece.
             for (float x = b.min.x + 0.25f; x < b.max.x; x += kValleyProbeStep) {
                 const kiln::RaycastHit hit =
                     physics->Raycast({x, above}, {0.0f, -1.0f}, 1000.0f, kDuneLayerMask);
