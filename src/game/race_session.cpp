@@ -12,6 +12,7 @@ RaceSession::RaceSession(uint64_t seed) {
     // The run's score counts this race's coins only.
     GameManager::Instance().Score = 0;
     world_.random().Seed(seed);
+    world_.AddService(http_);
     RegisterRaceScene(world_);
     world_.LoadSceneNow("GamePlay");
     BindPlayer();

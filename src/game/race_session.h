@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/world.h"
+#include "net/http_client.h"
 #include "physics/physics_world.h"
 #include "race/race_tally.h"
 
@@ -43,6 +44,8 @@ private:
 
     kiln::World world_;
     kiln::PhysicsWorld physics_{world_};
+    // Polled by the world's frame loop; goes before the world does.
+    kiln::HttpClient http_;
     RaceTally tally_;
     kiln::Weak<BallManager> player_;
     TouchSource* touchSource_ = nullptr;

@@ -7,6 +7,7 @@
 #include "framework/lumo_save_system.h"
 #include "game/preference_autosave.h"
 #include "game/program_options.h"
+#include "net/http_client.h"
 #include "storage/data_folder.h"
 #include "storage/preference_store.h"
 
@@ -42,6 +43,8 @@ int RunSplashFrames(const ProgramOptions& options) {
     if (!options.dataDir.empty()) kiln::SetPersistentDataPath(options.dataDir);
 
     kiln::World world;
+    kiln::HttpClient http;
+    world.AddService(http);
     const char* splash = EnumName(Ostrel::Lumo::Scenes::SplashScreen).data();
     world.RegisterScene(splash, BuildSplashScene);
     world.LoadSceneNow(splash);

@@ -1,0 +1,210 @@
+#include "net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/component.h"
+
+namespace kiln {
+
+struct HttpClient::Transfer {
+    CURL* easy = nullptr;
+    HttpRequestRef request;
+    Weak<Component> owner;
+    bool hasOwner = false;
+    std::size_t maxBytes = 0;
+    std::string body;  // kept for libcurl until the transfer ends
+    char errorText[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+HttpClient* g_current = nullptr;
+
+void InitCurlOnce() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)ready;
+}
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+    std::size_t i = 0;
+    for (; prefix[i] != '\0'; ++i) {
+        if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsHttpAddress(const std::string& url) {
+    return (StartsWithNoCase(url, "http://") && url.size() > 7) || (StartsWithNoCase(url, "https://") && url.size() > 8);
+}
+
+HttpClient::HttpClient(HttpSettings defaults) : defaults_(defaults), previousCurrent_(g_current) {
+    InitCurlOnce();
+    multi_ = curl_multi_init();
+    g_current = this;
+}
+
+HttpClient::~HttpClient() {
+    for (auto& t : transfers_) {
+        t->request->Cancel();
+        Detach(*t);
+    }
+    transfers_.clear();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (g_current == this) g_current = previousCurrent_;
+}
+
+HttpClient* HttpClient::Current() { return g_current; }
+
+HttpRequestRef HttpClient::Get(std::string url, Component* owner) { return Get(std::move(url), owner, defaults_); }
+
+HttpRequestRef HttpClient::Get(std::string url, Component* owner, const HttpSettings& limits) {
+    return Start(HttpMethod::Get, std::move(url), {}, owner, limits);
+}
+
+HttpRequestRef HttpClient::PostForm(std::string url, const HttpForm& form, Component* owner) {
+    return PostForm(std::move(url), form, owner, defaults_);
+}
+
+HttpRequestRef HttpClient::PostForm(std::string url, const HttpForm& form, Component* owner,
+                                    const HttpSettings& limits) {
+    return Start(HttpMethod::Post, std::move(url), form.Encode(), owner, limits);
+}
+
+HttpRequestRef HttpClient::Start(HttpMethod method, std::string url, std::string body, Component* owner,
+                                 const HttpSettings& limits) {
+    auto request = std::make_shared<HttpRequest>(method, std::move(url));
+    if (!IsHttpAddress(request->url())) {
+        request->Fail("Only http and https addresses can be requested");
+        return request;
+    }
+    CURL* easy = multi_ ? curl_easy_init() : nullptr;
+    if (!easy) {
+        request->Fail("HTTP transfer could not be set up");
+        return request;
+    }
+    auto t = std::make_unique<Transfer>();
+    t->easy = easy;
+    t->request = request;
+    if (owner) {
+        t->owner = owner->weak<Component>();
+        t->hasOwner = true;
+    }
+    t->maxBytes = limits.maxResponseBytes;
+    t->body = std::move(body);
+
+    curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, limits.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(limits.connectTimeoutMs, 1L));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(limits.totalTimeoutMs, 1L));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxResponseBytes));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "kiln-http/1");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    if (method == HttpMethod::Post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+    }
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        curl_easy_cleanup(easy);
+        request->Fail("HTTP transfer could not be started");
+        return request;
+    }
+    transfers_.push_back(std::move(t));
+    return request;
+}
+
+std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, void* transfer) {
+    auto& t = *static_cast<Transfer*>(transfer);
+    const std::size_t n = size * count;
+    HttpRequest& r = *t.request;
+    if (r.done()) return 0;  // cancelled: store nothing more
+    if (r.body_.size() + n > t.maxBytes) {
+        r.sizeExceeded_ = true;
+        return 0;  // ends the transfer with a write error
+    }
+    r.body_.append(data, n);
+    return n;
+}
+
+void HttpClient::Detach(Transfer& t) {
+    if (!t.easy) return;
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+}
+
+void HttpClient::Finish(Transfer& t, int curlCode) {
+    HttpRequest& r = *t.request;
+    const auto code = static_cast<CURLcode>(curlCode);
+    if (r.done()) return;
+    if (code == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        r.status_ = status;
+        if (status >= 400) {
+            r.httpError_ = true;
+            r.error_ = "HTTP error " + std::to_string(status);
+        }
+        r.Complete();
+        return;
+    }
+    r.body_.clear();
+    if (r.sizeExceeded_ || code == CURLE_FILESIZE_EXCEEDED) {
+        r.Fail("Answer larger than the limit of " + std::to_string(t.maxBytes) + " bytes");
+        return;
+    }
+    std::string error = curl_easy_strerror(code);
+    if (t.errorText[0] != '\0') {
+        error += ": ";
+        error += t.errorText;
+    }
+    r.Fail(std::move(error));
+}
+
+void HttpClient::Poll() {
+    if (transfers_.empty()) return;
+    auto* multi = static_cast<CURLM*>(multi_);
+    for (auto& t : transfers_) {
+        const bool ownerGone = t->hasOwner && (!t->owner || t->owner->destroyed());
+        if (ownerGone) t->request->Cancel();
+        if (t->request->done()) Detach(*t);
+    }
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+        if (m->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+        const CURLcode code = m->data.result;
+        if (!t) continue;
+        Finish(*t, code);
+        Detach(*t);
+    }
+    std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->easy == nullptr; });
+}
+
+HttpRequestRef HttpGet(std::string url, Component* owner) {
+    if (HttpClient* c = HttpClient::Current()) return c->Get(std::move(url), owner);
+    return FailedHttpRequest(HttpMethod::Get, std::move(url), "No HTTP client is running");
+}
+
+HttpRequestRef HttpPostForm(std::string url, const HttpForm& form, Component* owner) {
+    if (HttpClient* c = HttpClient::Current()) return c->PostForm(std::move(url), form, owner);
+    return FailedHttpRequest(HttpMethod::Post, std::move(url), "No HTTP client is running");
+}
+
+}  // namespace kiln

@@ -1,0 +1,76 @@
+#pragma once
+// The HTTP client: requests run side by side on libcurl's multi interface,
+// which the client drives from the frame loop (step 1, with the input), so
+// the game thread never blocks on the network and every result is written
+// on it. Add the client to the world as a frame service:
+//     kiln::HttpClient http;
+//     world.AddService(http);
+// Only http and https addresses are fetched.
+//
+// A request may name an owner component: once the owner is destroyed, the
+// request is cancelled at the next poll, so nothing of a dead owner is ever
+// completed.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/frame_service.h"
+#include "net/http_form.h"
+#include "net/http_request.h"
+#include "net/http_settings.h"
+
+namespace kiln {
+
+class Component;
+
+class HttpClient : public FrameService {
+public:
+    explicit HttpClient(HttpSettings defaults = {});
+    ~HttpClient() override;  // cancels every request still running
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The most recently constructed client still alive, or null.
+    static HttpClient* Current();
+
+    // Limits for requests that bring none; changes apply to later requests.
+    HttpSettings& settings() { return defaults_; }
+
+    HttpRequestRef Get(std::string url, Component* owner = nullptr);
+    HttpRequestRef Get(std::string url, Component* owner, const HttpSettings& limits);
+    // A URL-encoded form POST.
+    HttpRequestRef PostForm(std::string url, const HttpForm& form, Component* owner = nullptr);
+    HttpRequestRef PostForm(std::string url, const HttpForm& form, Component* owner, const HttpSettings& limits);
+
+    // Moves every transfer on without waiting, then completes the finished
+    // ones. The frame loop calls it once per frame.
+    void Poll();
+    void PollInput(World&) override { Poll(); }
+
+    // Requests started and not yet completed.
+    std::size_t inFlight() const { return transfers_.size(); }
+
+private:
+    struct Transfer;
+    HttpRequestRef Start(HttpMethod method, std::string url, std::string body, Component* owner,
+                         const HttpSettings& limits);
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* transfer);
+    void Finish(Transfer& t, int curlCode);
+    void Detach(Transfer& t);
+
+    void* multi_ = nullptr;
+    HttpSettings defaults_;
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+    HttpClient* previousCurrent_ = nullptr;
+};
+
+// Through the current client. Without one the request fails at once with a
+// network error, so a caller always gets an answer.
+HttpRequestRef HttpGet(std::string url, Component* owner = nullptr);
+HttpRequestRef HttpPostForm(std::string url, const HttpForm& form, Component* owner = nullptr);
+
+// Whether the address starts with http:// or https:// (any letter case).
+bool IsHttpAddress(const std::string& url);
+
+}  // namespace kiln
