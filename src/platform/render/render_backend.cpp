@@ -1,8 +1,7 @@
 #include "render/render_backend.h"
 
-#include <SDL_image.h>
-
 #include "device/log.h"
+#include "render/png_file.h"
 #include "render/render_service.h"
 #include "render/texture_registry.h"
 
@@ -218,21 +217,12 @@ PixelImage RenderBackend::ReadPixels() const {
 }
 
 bool RenderBackend::SavePng(const std::string& path, std::string& error) const {
-    PixelImage image = ReadPixels();
+    const PixelImage image = ReadPixels();
     if (image.empty()) {
         error = "nothing rendered";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
-                                                        image.width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) {
-        error = SDL_GetError();
-        return false;
-    }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) error = IMG_GetError();
-    SDL_FreeSurface(s);
-    return ok;
+    return WritePng(path, image, error);
 }
 
 void RenderBackend::Present() {
