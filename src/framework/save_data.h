@@ -46,6 +46,22 @@ public:
     // defaults, no digest. Its JSON is the canonical form the digest covers.
     SaveData SaveObjectCreator() const;
 
+    // The values the game itself can produce. Anyone can recompute the
+    // digest, so a loaded record is held to these before it is used.
+    struct IntRange {
+        const char* field;
+        int SaveData::*member;
+        int min;
+        int max;
+    };
+    static constexpr int kMaxCount = 1000000000;
+    static constexpr int kMaxLevel = 1000000;
+    static constexpr size_t kMaxPlayers = 1000;
+    static const IntRange kIntRanges[10];
+    // Moves every value into its range (volumes into 0 .. 1, NaN to the
+    // default, the character list cut to kMaxPlayers); one line per field changed.
+    std::vector<std::string> ClampToRanges();
+
     // The members of the file, in file order.
     template <class Self, class Visit>
     static void Fields(Self& self, Visit&& visit) {

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -6,6 +11,7 @@
 
 #include "framework/framework_fixture.h"
 #include "framework/lumo_save_system.h"
+#include "data/json_record.h"
 #include "framework/save_data.h"
 #include "storage/files.h"
 
@@ -210,13 +216,14 @@ TEST_F(SaveSystemTest, MissingFileIsCreatedFromTheCurrentRecord) {
         CountLines(kiln::LogLevel::Info, "Lumo: Game save file successfully loaded from: " + SavePath()), 1);
 }
 
-TEST_F(SaveSystemTest, UnparseableFileIsKeptAsideReplacingAnOlderCopy) {
-    const std::string corrupt = SavePath() + ".corrupt";
-    ASSERT_TRUE(files::WriteText(corrupt, "an older corrupt copy"));
+TEST_F(SaveSystemTest, UnparseableFileIsKeptAsideNextToOlderCopies) {
+    ASSERT_TRUE(files::WriteText(SavePath() + ".corrupt", "an older corrupt copy"));
     const char* texts[] = {"{\"Coins\": 12, \"Level\":", "", "[1, 2, 3]"};
+    int n = 1;
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         lines.clear();
+        const std::string corrupt = SavePath() + ".corrupt." + std::to_string(++n);
         ASSERT_TRUE(files::WriteText(SavePath(), text));
         LoadAsNewRun();
 
@@ -231,24 +238,171 @@ TEST_F(SaveSystemTest, UnparseableFileIsKeptAsideReplacingAnOlderCopy) {
         EXPECT_TRUE(warned);
         EXPECT_EQ(CountLines(kiln::LogLevel::Warning, kResetWarning), 0);
     }
+    std::string oldest;
+    ASSERT_TRUE(files::ReadText(SavePath() + ".corrupt", oldest));
+    EXPECT_EQ(oldest, "an older corrupt copy");
 }
 
-TEST_F(SaveSystemTest, CrashMidWriteLeavesThePreviousFileIntact) {
+TEST_F(SaveSystemTest, AnOversizedFileIsKeptAsideUnreadAndBadInputIsQuotedShortly) {
+    // Over the limit: never parsed, kept as it was.
+    const std::string big = "{\"Coins\": \"" + std::string(300 * 1024, 'x');
+    ASSERT_TRUE(files::WriteText(SavePath(), big));
+    LoadAsNewRun();
+    std::string kept;
+    ASSERT_TRUE(files::ReadText(SavePath() + ".corrupt", kept));
+    EXPECT_EQ(kept.size(), big.size());
+    ExpectDefaultsOnDiskAndInMemory();
+
+    // Under the limit but unterminated, with bytes that are not text.
+    ASSERT_TRUE(files::WriteText(SavePath(), "{\"Coins\": \"\x01\x1b[2J" + std::string(100 * 1024, 'y')));
+    LoadAsNewRun();
+    ExpectDefaultsOnDiskAndInMemory();
+    for (const Line& l : lines) {
+        EXPECT_LT(l.text.size(), 500u);
+        EXPECT_EQ(l.text.find('\x1b'), std::string::npos);
+    }
+}
+
+// Anyone can recompute the digest: values the game cannot produce are held
+// to its ranges, with a warning, and stay put on the next save and load.
+TEST_F(SaveSystemTest, ValuesOutsideTheGamesRangesAreClampedWithAWarning) {
+    struct Case {
+        const char* member;
+        Json value;
+        const char* field;  // the member whose value is checked afterwards
+        double expected;
+    };
+    const Case cases[] = {
+        {"PlayerBaseSpeed", 2147483647, "PlayerBaseSpeed", 50},
+        {"PlayerBaseSpeed", 0, "PlayerBaseSpeed", 12},
+        {"PlayerBaseSpeed", -7, "PlayerBaseSpeed", 12},
+        {"Coins", -1, "Coins", 0},
+        {"Coins", Json::parse("18446744073709551615"), "Coins", SaveData::kMaxCount},
+        {"Level", 0, "Level", 1},
+        {"SubLevel", 100000, "SubLevel", 100},
+        {"DistanceToCover", 0, "DistanceToCover", 1000},
+        {"PlayerLevelPrice", -50, "PlayerLevelPrice", 50},
+        {"OstrelAdsConditionalCounter", -3, "OstrelAdsConditionalCounter", 0},
+        {"MusicVolume", 1e199, "MusicVolume", 1.0},
+        {"SFXVolume", -2.5, "SFXVolume", 0.0},
+        {"MusicVolume", "loud", "MusicVolume", 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " = " + c.value.dump());
+        lines.clear();
+        // The file as a cheater writes it: the edit, and a digest recomputed for it.
+        SaveData::Instance = std::make_shared<SaveData>();
+        ASSERT_TRUE(Lumo_SaveSystem::SaveProgress());
+        Json j = ReadFile();
+        j[c.member] = c.value;
+        Json canonical = j;
+        canonical["MusicVolume"] = 1.0;
+        canonical["SFXVolume"] = 1.0;
+        canonical["Haptics"] = true;
+        canonical["hashOfSaveData"] = "";
+        if (canonical[c.member].is_number_unsigned()) canonical[c.member] = 2147483647;
+        j["hashOfSaveData"] = Lumo_SaveSystem::HashGenerator(canonical.dump(4));
+        WriteFile(j);
+
+        LoadAsNewRun();
+        EXPECT_EQ(CountLines(kiln::LogLevel::Warning, kResetWarning), 0);
+        Json loaded = kiln::json::ToJson(*SaveData::Instance);
+        EXPECT_EQ(loaded[c.field].get<double>(), c.expected);
+        bool warned = false;
+        for (const Line& l : lines) {
+            warned |= l.level == kiln::LogLevel::Warning && l.text.find(c.member) != std::string::npos;
+        }
+        EXPECT_TRUE(warned);
+
+        // Saved and loaded again, nothing moves and nothing is reset.
+        ASSERT_TRUE(Lumo_SaveSystem::SaveProgress());
+        Json saved = kiln::json::ToJson(*SaveData::Instance);
+        saved.erase("hashOfSaveData");
+        loaded.erase("hashOfSaveData");
+        EXPECT_EQ(saved, loaded);  // the save itself changes nothing more
+        const Json before = kiln::json::ToJson(*SaveData::Instance);
+        lines.clear();
+        LoadAsNewRun();
+        EXPECT_EQ(kiln::json::ToJson(*SaveData::Instance), before);
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+// A tampered file is replaced in one step: when writing the defaults fails
+// (a full disk), the old file stays instead of leaving no save at all.
+TEST_F(SaveSystemTest, ResettingATamperedFileNeverLeavesNoFile) {
     SaveRichProgress();
-    // A crash during the next save leaves only a partial temporary file.
-    std::string full;
-    files::ReadText(SavePath(), full);
-    ASSERT_TRUE(files::WriteText(files::TemporaryPathFor(SavePath()), full.substr(0, full.size() / 2)));
+    Json j = ReadFile();
+    j["Coins"] = 999999;
+    WriteFile(j);
+    std::string tampered;
+    ASSERT_TRUE(files::ReadText(SavePath(), tampered));
+    {
+        // Writes beyond 64 bytes fail with EFBIG, as they would on a full disk.
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 64;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        LoadAsNewRun();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    std::string after;
+    ASSERT_TRUE(files::ReadText(SavePath(), after));
+    EXPECT_EQ(after, tampered);
+    EXPECT_EQ(files::ListFolder(folder.path()), std::vector<std::string>{"SavedGame.json"});
+    EXPECT_FALSE(Lumo_SaveSystem::CanSave());
 
-    LoadAsNewRun();
-    EXPECT_EQ(CountLines(kiln::LogLevel::Warning, kResetWarning), 0);
-    EXPECT_EQ(SaveData::Instance->Coins, 1234);
+    LoadAsNewRun();  // room again: the reset goes through
+    ExpectDefaultsOnDiskAndInMemory();
+    EXPECT_TRUE(Lumo_SaveSystem::CanSave());
+}
 
-    SaveData::Instance->Coins = 1300;
-    ASSERT_TRUE(Lumo_SaveSystem::SaveProgress());
-    EXPECT_FALSE(files::Exists(files::TemporaryPathFor(SavePath())));
-    LoadAsNewRun();
-    EXPECT_EQ(SaveData::Instance->Coins, 1300);
+// A save that exists but cannot be read is never replaced or deleted in that
+// run, and the player is told, whatever the kit's log switch says.
+TEST_F(SaveSystemTest, AnUnreadableFileIsNeverOverwrittenInThatRun) {
+    SaveRichProgress();
+    struct Case {
+        const char* what;
+        bool (*make)(const std::string& path);
+    };
+    std::vector<Case> cases = {
+        {"a folder in its place", [](const std::string& path) {
+             return files::Delete(path) && files::CreateFolder(path + "/inside");
+         }},
+    };
+    if (::geteuid() != 0) {  // root reads a mode-000 file all the same
+        cases.push_back({"mode 000", [](const std::string& path) { return ::chmod(path.c_str(), 0) == 0; }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder own;
+        kiln::SetPersistentDataPath(own.path());
+        SaveData::Instance = std::make_shared<SaveData>();
+        SaveData::Instance->Coins = 777;
+        ASSERT_TRUE(Lumo_SaveSystem::SaveProgress());
+        ASSERT_TRUE(c.make(Lumo_SaveSystem::GetSavePath()));
+        struct stat before {};
+        ASSERT_EQ(::stat(Lumo_SaveSystem::GetSavePath().c_str(), &before), 0);
+        lines.clear();
+
+        LoadAsNewRun();
+        EXPECT_EQ(SaveData::Instance->Coins, 0);
+        SaveData::Instance->Coins = 5;
+        EXPECT_FALSE(Lumo_SaveSystem::SaveProgress());
+        Lumo_SaveSystem::DeleteProgress();
+        EXPECT_FALSE(Lumo_SaveSystem::CanSave());
+        struct stat after {};
+        ASSERT_EQ(::stat(Lumo_SaveSystem::GetSavePath().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtime, before.st_mtime);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().level, kiln::LogLevel::Warning);
+        EXPECT_NE(lines.front().text.find("not saved"), std::string::npos) << lines.front().text;
+        kiln::SetPersistentDataPath(folder.path());
+    }
 }
 
 TEST_F(SaveSystemTest, AnUnwritableFolderIsReportedNotClaimedAsCreated) {

@@ -70,7 +70,7 @@ Json ToJson(const T& value) {
     } else if constexpr (std::is_same_v<T, float>) {
         return FloatToJson(value);
     } else if constexpr (std::is_same_v<T, double>) {
-        return Json(value);
+        return DoubleToJson(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
         return Json(value);
     } else if constexpr (detail::IsVector<T>::value) {
@@ -121,7 +121,7 @@ bool FromJson(const Json& j, T& value) {
         return true;
     } else if constexpr (std::is_same_v<T, double>) {
         if (!j.is_number()) return false;
-        value = j.get<double>();
+        value = DoubleFromJson(j);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return false;

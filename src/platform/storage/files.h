@@ -17,19 +17,43 @@ bool Exists(const std::string& path);
 bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
 
-bool ReadText(const std::string& path, std::string& out);
-bool ReadBytes(const std::string& path, std::vector<uint8_t>& out);
+// Every read has a size limit: a file bigger than maxBytes is refused
+// without being read in full.
+inline constexpr size_t kDefaultMaxReadBytes = 64u * 1024u * 1024u;
+
+enum class ReadStatus {
+    Ok,
+    Missing,     // nothing at the path
+    NotAFile,    // a folder or a device
+    Unreadable,  // permissions, I/O error
+    TooLarge,    // over the limit; only the limit was read
+};
+const char* ReadStatusName(ReadStatus status);
+
+// Reads the whole file when it holds at most maxBytes; out is untouched
+// unless the result is Ok.
+ReadStatus ReadTextLimited(const std::string& path, size_t maxBytes, std::string& out);
+bool ReadText(const std::string& path, std::string& out, size_t maxBytes = kDefaultMaxReadBytes);
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = kDefaultMaxReadBytes);
 
 // Plain writes: truncate and write in place (a crash may leave a partial file).
 bool WriteText(const std::string& path, std::string_view text);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Crash-safe replace: the content goes to TemporaryPathFor(path) in the same
-// folder, is flushed to the disk, then renamed over path. A crash leaves
-// either the old file or the new one, never a mix; a stale temporary file
-// may remain and is overwritten by the next replace.
+// Crash-safe replace: the content goes to a temporary file of a unique name
+// ("<name>.tmp-XXXXXX") in the same folder, is flushed to the disk, then
+// renamed over path. A crash leaves either the old file or the new one,
+// never a mix; a failed write leaves the old file untouched. Whatever else
+// lies in the folder (a leftover temporary, even a folder of that name)
+// cannot block the replace.
 bool ReplaceAtomically(const std::string& path, std::string_view content);
-std::string TemporaryPathFor(const std::string& path);
+// The prefix of the temporary names ReplaceAtomically uses for path.
+std::string TemporaryPrefixFor(const std::string& path);
+
+// Moves a file aside under the first free name of path + suffix,
+// path + suffix + ".2", ... ".99", never replacing or deleting anything.
+// Returns the name taken, or "" when nothing could be moved.
+std::string SetAside(const std::string& path, std::string_view suffix);
 
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool CreateFolder(const std::string& path);

@@ -1,17 +1,29 @@
 #include "storage/preference_store.h"
 
+#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "device/excerpt.h"
 #include "device/log.h"
 #include "storage/data_folder.h"
 #include "storage/files.h"
 
 namespace kiln {
 namespace {
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+
+// What is kept of a float: no infinity or NaN ever reaches the file.
+float FiniteFloat(float value) {
+    if (std::isnan(value)) return 0.0f;
+    return std::fmax(-kFloatMax, std::fmin(kFloatMax, value));
+}
+
 std::unique_ptr<PreferenceStore>& CurrentStore() {
     static std::unique_ptr<PreferenceStore> store;
     return store;
@@ -21,7 +33,8 @@ std::unique_ptr<PreferenceStore>& CurrentStore() {
 // failure is reported straight to standard error.
 void SaveCurrentAtExit() {
     auto& store = CurrentStore();
-    if (store && !store->SaveSilently()) {
+    // A store that may not save has said so when it was opened.
+    if (store && store->canSave() && !store->SaveSilently()) {
         std::fprintf(stderr, "Preference store could not be written: %s\n", store->path().c_str());
     }
 }
@@ -77,7 +90,7 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-    values_.insert_or_assign(std::string(key), Value(value));
+    values_.insert_or_assign(std::string(key), Value(FiniteFloat(value)));
     dirty_ = true;
 }
 
@@ -104,12 +117,20 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
+    if (writeBlocked_) {
+        if (!blockedWarned_) {
+            blockedWarned_ = true;
+            LogWarning("Preference store is not saved in this run, so that its unreadable file is not lost: " + path_);
+        }
+        return false;
+    }
     if (SaveSilently()) return true;
     LogError("Preference store could not be written: " + path_);
     return false;
 }
 
 bool PreferenceStore::SaveSilently() {
+    if (writeBlocked_) return false;
     if (!dirty_) return true;
     files::CreateFolder(files::ParentPath(path_));
     if (!files::ReplaceAtomically(path_, Serialize())) return false;
@@ -125,7 +146,9 @@ std::string PreferenceStore::Serialize() const {
         if (const int* i = std::get_if<int>(&value)) {
             doc[key] = *i;
         } else if (const float* f = std::get_if<float>(&value)) {
-            doc[key] = static_cast<double>(*f);
+            doc[key] = static_cast<double>(FiniteFloat(*f));
+        } else if (const Foreign* other = std::get_if<Foreign>(&value)) {
+            doc[key] = nlohmann::json::parse(other->json, nullptr, false);
         } else {
             doc[key] = std::get<std::string>(value);
         }
@@ -134,24 +157,79 @@ std::string PreferenceStore::Serialize() const {
     return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-void PreferenceStore::Load() {
-    std::string text;
-    if (!files::ReadText(path_, text)) return;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        LogWarning("Preference store is unreadable and starts empty: " + path_);
-        return;
-    }
-    for (const auto& [key, value] : doc.items()) {
-        if (value.is_number_integer()) {
-            long long n = value.get<long long>();
-            if (n >= INT32_MIN && n <= INT32_MAX) values_.emplace(key, Value(static_cast<int>(n)));
-        } else if (value.is_number_float()) {
-            values_.emplace(key, Value(static_cast<float>(value.get<double>())));
-        } else if (value.is_string()) {
-            values_.emplace(key, Value(value.get<std::string>()));
+std::map<std::string, std::string> PreferenceStore::Snapshot() const {
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : values_) {
+        if (const int* i = std::get_if<int>(&value)) {
+            out[key] = "int " + std::to_string(*i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            out[key] = "float " + nlohmann::json(static_cast<double>(*f)).dump();
+        } else if (const Foreign* other = std::get_if<Foreign>(&value)) {
+            out[key] = "other " + other->json;
+        } else {
+            out[key] = "string " + nlohmann::json(std::get<std::string>(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         }
     }
+    return out;
+}
+
+bool PreferenceStore::LoadText(std::string_view text) {
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return false;
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_number_unsigned()) {
+            const uint64_t n = value.get<uint64_t>();
+            if (n > static_cast<uint64_t>(INT32_MAX)) {
+                LogWarning("Preference " + Excerpt(key) + " is beyond the integer range and is clamped to " +
+                           std::to_string(INT32_MAX));
+            }
+            values_.insert_or_assign(key, Value(static_cast<int>(std::min<uint64_t>(n, INT32_MAX))));
+        } else if (value.is_number_integer()) {
+            const int64_t n = value.get<int64_t>();
+            const int64_t clamped = std::clamp<int64_t>(n, INT32_MIN, INT32_MAX);
+            if (clamped != n) {
+                LogWarning("Preference " + Excerpt(key) + " is beyond the integer range and is clamped to " +
+                           std::to_string(clamped));
+            }
+            values_.insert_or_assign(key, Value(static_cast<int>(clamped)));
+        } else if (value.is_number_float()) {
+            const double d = value.get<double>();
+            if (!(std::fabs(d) <= kFloatMax)) {
+                LogWarning("Preference " + Excerpt(key) + " is beyond the float range and is clamped");
+            }
+            const double clamped = std::isnan(d) ? 0.0 : std::clamp<double>(d, -kFloatMax, kFloatMax);
+            values_.insert_or_assign(key, Value(static_cast<float>(clamped)));
+        } else if (value.is_string()) {
+            values_.insert_or_assign(key, Value(value.get<std::string>()));
+        } else {
+            values_.insert_or_assign(key, Value(Foreign{value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)}));
+        }
+    }
+    return true;
+}
+
+void PreferenceStore::Load() {
+    std::string text;
+    const files::ReadStatus status = files::ReadTextLimited(path_, MaxFileBytes, text);
+    if (status == files::ReadStatus::Missing) return;
+    if (status == files::ReadStatus::NotAFile || status == files::ReadStatus::Unreadable) {
+        writeBlocked_ = true;
+        LogWarning(std::string("Preference store file is ") + files::ReadStatusName(status) +
+                   "; the store starts empty and is not saved in this run: " + path_);
+        return;
+    }
+    if (status == files::ReadStatus::Ok && LoadText(text)) return;
+    values_.clear();
+    const std::string aside = files::SetAside(path_, kCorruptSuffix);
+    if (aside.empty()) {
+        writeBlocked_ = true;
+        LogWarning("Preference store is unreadable and could not be kept aside; it starts empty and is not saved in this run: " +
+                   path_);
+        return;
+    }
+    LogWarning(std::string("Preference store is ") +
+               (status == files::ReadStatus::TooLarge ? "over its size limit" : "unreadable") +
+               " and starts empty; the file is kept as " + aside);
 }
 
 }  // namespace kiln

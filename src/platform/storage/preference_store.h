@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -8,7 +9,9 @@ namespace kiln {
 
 // Small named values that outlive the run (switches, counters, choices).
 // Each key holds one integer, float or string; setting a key of another kind
-// replaces it, and reading a key as the wrong kind gives the default.
+// replaces it, and reading a key as the wrong kind gives the default. Values
+// of other kinds found in the file (true, null, lists) are kept as they
+// stand, so that a save never drops a key.
 //
 // Changes live in memory until Save(), which replaces the file atomically.
 // The current store is also saved by ResetCurrent() and when the program
@@ -17,10 +20,23 @@ class PreferenceStore {
 public:
     // The file name of the current store inside the persistent data folder.
     static constexpr const char* kFileName = "preferences.json";
+    static constexpr const char* kCorruptSuffix = ".corrupt";
+    // A bigger file is treated like an unparseable one: kept aside unread.
+    static inline size_t MaxFileBytes = 256 * 1024;
 
-    // Opens the store kept in filePath; a missing or unreadable file gives
-    // an empty store (an unreadable one is logged and replaced on save).
+    // Opens the store kept in filePath. A missing file gives an empty store.
+    // A file that is not JSON (or over MaxFileBytes) is kept aside as
+    // "<file>.corrupt" and the store starts empty. A file that exists but
+    // cannot be read is never overwritten: the store starts empty and does
+    // not save during this run. Integers beyond 32 bits and floats beyond
+    // the float range are clamped, with a warning.
     explicit PreferenceStore(std::string filePath);
+
+    // The file text of the store: one JSON object, keys sorted.
+    std::string Serialize() const;
+    // Fills an empty store from file text as Load() does, without any file:
+    // false when the text is not a JSON object.
+    bool LoadText(std::string_view text);
 
     // The store of the game, opened in PersistentDataPath() on first use.
     static PreferenceStore& Current();
@@ -46,16 +62,25 @@ public:
     // Save() without the log line, for when the log may be gone (program exit).
     bool SaveSilently();
     bool hasUnsavedChanges() const { return dirty_; }
+    // False when the file could not be read this run (it is left alone).
+    bool canSave() const { return !writeBlocked_; }
     const std::string& path() const { return path_; }
+    // Every key with its value as JSON text, in key order (tests compare stores).
+    std::map<std::string, std::string> Snapshot() const;
 
 private:
-    using Value = std::variant<int, float, std::string>;
+    // A value of a kind the store does not hold, as compact JSON text.
+    struct Foreign {
+        std::string json;
+    };
+    using Value = std::variant<int, float, std::string, Foreign>;
     void Load();
-    std::string Serialize() const;
 
     std::string path_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    bool writeBlocked_ = false;
+    bool blockedWarned_ = false;
 };
 
 }  // namespace kiln

@@ -136,6 +136,30 @@ TEST(JsonRecordTest, FloatsAreWrittenShortAndReadBackExactly) {
     }
 }
 
+// Numbers beyond what a field holds settle on its largest value at the first
+// read, so a save and reload changes nothing, and no infinity is written.
+TEST(JsonRecordTest, NumbersBeyondTheirTypeClampOnReadAndStayPut) {
+    const char* texts[] = {R"({"volume": 1e199, "precise": 1e308})", R"({"volume": -1e39, "precise": -1.7976931348623157e308})"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        Progress first;
+        ASSERT_TRUE(OverwriteRecord(text, first));
+        EXPECT_EQ(std::fabs(first.volume), std::numeric_limits<float>::max());
+        const std::string written = WriteRecord(first, false);
+        EXPECT_EQ(written.find("null,"), std::string::npos) << written;
+        Progress second;
+        ASSERT_TRUE(OverwriteRecord(written, second));
+        EXPECT_EQ(second.volume, first.volume);
+        EXPECT_EQ(second.precise, first.precise);
+        EXPECT_EQ(WriteRecord(second, false), written);
+    }
+    Progress infinite;
+    infinite.volume = -std::numeric_limits<float>::infinity();
+    Progress back;
+    ASSERT_TRUE(OverwriteRecord(WriteRecord(infinite, false), back));
+    EXPECT_EQ(back.volume, -std::numeric_limits<float>::max());
+}
+
 TEST(JsonRecordTest, InvalidUtf8IsReplacedInsteadOfFailing) {
     Progress p;
     p.name = "bad \xFF byte";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/temp_folder.h"
 
 namespace {
@@ -61,20 +64,66 @@ TEST(FilesTest, ReplaceAtomicallyReplacesWholeFileAndLeavesNoTemporary) {
     std::string read;
     ASSERT_TRUE(files::ReadText(path, read));
     EXPECT_EQ(read, "new");
-    EXPECT_FALSE(files::Exists(files::TemporaryPathFor(path)));
     EXPECT_EQ(files::ListFolder(folder.path()), std::vector<std::string>{"SavedGame.json"});
 }
 
-TEST(FilesTest, ReplaceAtomicallyOverwritesAStaleTemporaryFromACrash) {
+// Leftovers of a crash, or anything else under the old fixed temporary
+// name, must not block a replace.
+TEST(FilesTest, ReplaceAtomicallyIsNotBlockedByLeftoversInTheFolder) {
     TempFolder folder;
     const std::string path = folder / "SavedGame.json";
     ASSERT_TRUE(files::WriteText(path, "old"));
-    ASSERT_TRUE(files::WriteText(files::TemporaryPathFor(path), "half a fi"));
+    ASSERT_TRUE(files::CreateFolder(path + ".tmp"));
+    ASSERT_TRUE(files::WriteText(files::TemporaryPrefixFor(path) + "half", "half a fi"));
     ASSERT_TRUE(files::ReplaceAtomically(path, "complete"));
     std::string read;
     ASSERT_TRUE(files::ReadText(path, read));
     EXPECT_EQ(read, "complete");
-    EXPECT_FALSE(files::Exists(files::TemporaryPathFor(path)));
+    EXPECT_EQ(files::ListFolder(folder.path()).size(), 3u);  // nothing of ours left beside the leftovers
+}
+
+TEST(FilesTest, ReadsStopAtTheLimitAndTellWhyTheyFailed) {
+    TempFolder folder;
+    ASSERT_TRUE(files::WriteText(folder / "small", "12345"));
+    ASSERT_TRUE(files::CreateFolder(folder / "dir"));
+    struct Case {
+        std::string path;
+        size_t limit;
+        files::ReadStatus status;
+    };
+    const Case cases[] = {
+        {folder / "small", 5, files::ReadStatus::Ok},
+        {folder / "small", 4, files::ReadStatus::TooLarge},
+        {folder / "missing", 5, files::ReadStatus::Missing},
+        {folder / "small/below", 5, files::ReadStatus::Missing},
+        {folder / "dir", 5, files::ReadStatus::NotAFile},
+    };
+    for (const Case& c : cases) {
+        std::string out = "kept";
+        EXPECT_EQ(files::ReadTextLimited(c.path, c.limit, out), c.status) << c.path << " " << c.limit;
+        EXPECT_EQ(out, c.status == files::ReadStatus::Ok ? "12345" : "kept");
+    }
+    if (::geteuid() != 0) {  // root reads everything
+        ASSERT_EQ(::chmod((folder / "small").c_str(), 0), 0);
+        std::string out;
+        EXPECT_EQ(files::ReadTextLimited(folder / "small", 5, out), files::ReadStatus::Unreadable);
+    }
+}
+
+TEST(FilesTest, SetAsideNeverReplacesAndPicksAFreeName) {
+    TempFolder folder;
+    const std::string path = folder / "SavedGame.json";
+    ASSERT_TRUE(files::WriteText(path + ".corrupt", "older bad copy"));
+    ASSERT_TRUE(files::CreateFolder(path + ".corrupt.2/full"));  // cannot be replaced at all
+    ASSERT_TRUE(files::WriteText(path, "bad"));
+    EXPECT_EQ(files::SetAside(path, ".corrupt"), path + ".corrupt.3");
+    std::string read;
+    ASSERT_TRUE(files::ReadText(path + ".corrupt", read));
+    EXPECT_EQ(read, "older bad copy");
+    ASSERT_TRUE(files::ReadText(path + ".corrupt.3", read));
+    EXPECT_EQ(read, "bad");
+    EXPECT_FALSE(files::Exists(path));
+    EXPECT_EQ(files::SetAside(path, ".corrupt"), "");  // nothing to move
 }
 
 TEST(FilesTest, FoldersCreateListAndDelete) {

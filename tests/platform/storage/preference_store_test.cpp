@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,16 +84,76 @@ TEST_F(PreferenceStoreTest, ChangesReachTheFileOnlyOnSaveAndAtomically) {
     EXPECT_FALSE(PreferenceStore(StorePath()).HasKey("NUMBEROFGAMES"));
 }
 
-TEST_F(PreferenceStoreTest, UnreadableFileStartsEmptyAndIsReplacedOnSave) {
-    ASSERT_TRUE(kiln::files::WriteText(StorePath(), "{\"HIGHSCORE\": 4"));
-    PreferenceStore store(StorePath());
-    EXPECT_FALSE(store.HasKey("HIGHSCORE"));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(StorePath()), std::string::npos);
+TEST_F(PreferenceStoreTest, UnparseableOrOversizedFileIsKeptAsideAndTheStoreStartsEmpty) {
+    ASSERT_TRUE(kiln::files::WriteText(StorePath() + ".corrupt", "an older bad copy"));
+    const std::string texts[] = {"{\"HIGHSCORE\": 4", "{\"HIGHSCORE\": \"" + std::string(PreferenceStore::MaxFileBytes, 'x') + "\"}"};
+    int n = 1;
+    for (const std::string& text : texts) {
+        lines.clear();
+        ASSERT_TRUE(kiln::files::WriteText(StorePath(), text));
+        PreferenceStore store(StorePath());
+        EXPECT_FALSE(store.HasKey("HIGHSCORE"));
+        const std::string aside = StorePath() + ".corrupt." + std::to_string(++n);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(aside), std::string::npos) << lines[0];
+        EXPECT_LT(lines[0].size(), 300u);
+        std::string kept;
+        ASSERT_TRUE(kiln::files::ReadText(aside, kept));
+        EXPECT_EQ(kept, text);
 
-    store.SetInt("HIGHSCORE", 9);
+        store.SetInt("HIGHSCORE", 9);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(PreferenceStore(StorePath()).GetInt("HIGHSCORE"), 9);
+    }
+    std::string oldest;
+    ASSERT_TRUE(kiln::files::ReadText(StorePath() + ".corrupt", oldest));
+    EXPECT_EQ(oldest, "an older bad copy");
+}
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeReadIsNeverOverwrittenInThatRun) {
+    ASSERT_TRUE(kiln::files::CreateFolder(StorePath() + "/inside"));
+    PreferenceStore store(StorePath());
+    EXPECT_FALSE(store.canSave());
+    store.SetInt("HIGHSCORE", 3);
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(kiln::files::IsFolder(StorePath() + "/inside"));
+    // Said when opened and at the first refused save, never silently.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("not saved"), std::string::npos) << lines[0];
+}
+
+// What a reload gives is what the next save writes: nothing is dropped or
+// changes on the way, and no infinity or NaN reaches the file.
+TEST_F(PreferenceStoreTest, EveryKeySurvivesASaveAndReloadUnchanged) {
+    ASSERT_TRUE(kiln::files::WriteText(StorePath(), R"({
+        "huge": 1e60, "tiny": -1e60, "max": 18446744073709551615, "min": -99999999999,
+        "flag": true, "nothing": null, "list": [1, "a"], "obj": {"k": 1},
+        "plain": 5, "real": 0.1, "text": "café"
+    })"));
+    PreferenceStore store(StorePath());
+    EXPECT_EQ(store.GetFloat("huge"), std::numeric_limits<float>::max());
+    EXPECT_EQ(store.GetFloat("tiny"), -std::numeric_limits<float>::max());
+    EXPECT_EQ(store.GetInt("max"), INT32_MAX);
+    EXPECT_EQ(store.GetInt("min"), INT32_MIN);
+    EXPECT_TRUE(store.HasKey("flag"));
+    EXPECT_EQ(store.GetInt("flag", 7), 7);
+    EXPECT_EQ(store.GetFloat("real"), 0.1f);
+    EXPECT_EQ(lines.size(), 4u);  // one warning for each clamped number
+
+    store.SetFloat("inf", std::numeric_limits<float>::infinity());
+    store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
     ASSERT_TRUE(store.Save());
-    EXPECT_EQ(PreferenceStore(StorePath()).GetInt("HIGHSCORE"), 9);
+    std::string text;
+    ASSERT_TRUE(kiln::files::ReadText(StorePath(), text));
+    // The only null is the one that was there.
+    EXPECT_EQ(text.find("null"), text.rfind("null"));
+    EXPECT_NE(text.find("\"nothing\": null"), std::string::npos);
+    PreferenceStore reloaded(StorePath());
+    EXPECT_EQ(reloaded.Snapshot(), store.Snapshot());
+    EXPECT_EQ(reloaded.Snapshot().size(), 13u);
+    EXPECT_EQ(reloaded.GetFloat("inf"), std::numeric_limits<float>::max());
+    EXPECT_EQ(reloaded.GetFloat("nan", 1.0f), 0.0f);
 }
 
 TEST_F(PreferenceStoreTest, AFailedSaveIsLoggedAndKeepsTheValues) {
