@@ -153,6 +153,14 @@ std::string TemporaryPrefixFor(const std::string& path) {
     return path + ".tmp-";
 }
 
+bool AppendText(const std::string& path, std::string_view text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, text.data(), text.size());
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
 bool ReplaceAtomically(const std::string& path, std::string_view content) {
     std::string temporary = TemporaryPrefixFor(path) + "XXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

@@ -40,6 +40,10 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& out, size_t maxByt
 bool WriteText(const std::string& path, std::string_view text);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// Adds text at the end of the file (created when missing) in one write, so
+// that a line appended before the game is killed is kept whole.
+bool AppendText(const std::string& path, std::string_view text);
+
 // Crash-safe replace: the content goes to a temporary file of a unique name
 // ("<name>.tmp-XXXXXX") in the same folder, is flushed to the disk, then
 // renamed over path. A crash leaves either the old file or the new one,
