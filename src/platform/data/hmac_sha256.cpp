@@ -1,29 +1,37 @@
 #include "data/hmac_sha256.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <array>
 
-#include "device/log.h"
+#include "data/sha256.h"
 
 namespace kiln {
+namespace {
+
+std::string HexToBytes(const std::string& hex) {
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    std::string out;
+    out.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out += static_cast<char>((nibble(hex[i]) << 4) | nibble(hex[i + 1]));
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string HmacSha256Hex(std::string_view key, std::string_view data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    // A null key pointer means "the previous key" to the library: pass "" instead.
-    if (!HMAC(EVP_sha256(), key.empty() ? "" : key.data(), static_cast<int>(key.size()),
-              reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest, &length)) {
-        LogError("HMAC-SHA-256 could not be computed");
-        return {};
+    constexpr std::size_t kBlock = 64;
+    std::string k = key.size() > kBlock ? HexToBytes(Sha256Hex(key)) : std::string(key);
+    k.resize(kBlock, '\0');
+    std::string inner(kBlock, '\0');
+    std::string outer(kBlock, '\0');
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        inner[i] = static_cast<char>(k[i] ^ 0x36);
+        outer[i] = static_cast<char>(k[i] ^ 0x5c);
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0x0f];
-    }
-    return hex;
+    inner.append(data);
+    outer += HexToBytes(Sha256Hex(inner));
+    return Sha256Hex(outer);
 }
 
 }  // namespace kiln

@@ -2,11 +2,14 @@
 
 #include "data/hmac_sha256.h"
 
-// Published HMAC-SHA-256 test vectors (RFC 4231, cases 1 and 2) and an empty key.
+// Published HMAC-SHA-256 test vectors (RFC 4231, cases 1, 2 and 6 - a key
+// longer than the block) and an empty key.
 TEST(HmacSha256, MatchesPublishedDigests) {
     EXPECT_EQ(kiln::HmacSha256Hex(std::string(20, '\x0b'), "Hi There"),
               "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
     EXPECT_EQ(kiln::HmacSha256Hex("Jefe", "what do ya want for nothing?"),
               "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    EXPECT_EQ(kiln::HmacSha256Hex(std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First"),
+              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
     EXPECT_EQ(kiln::HmacSha256Hex("", ""), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
 }
