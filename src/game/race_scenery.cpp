@@ -43,7 +43,6 @@
 namespace {
 
 bool developerPanelsEnabled = false;
-bool soundsAudible = false;
 
 constexpr int kCrowdSize = 24;
 // Metres past the last hill where the crowd begins.
@@ -423,9 +422,6 @@ void BuildDeveloperPanels(kiln::World& world, BallManager* bm) {
 void SetDeveloperPanelsEnabled(bool on) {
     developerPanelsEnabled = on;
 }
-void SetRaceSoundsAudible(bool audible) {
-    soundsAudible = audible;
-}
 
 void BuildRaceScenery(kiln::World& world, const RaceContent& content) {
     kiln::Entity* camera = world.FindWithTag("MainCamera");
@@ -440,7 +436,7 @@ void BuildRaceScenery(kiln::World& world, const RaceContent& content) {
     BuildSky(world, camera ? &camera->transform() : nullptr);
 
     // The controller outlives the scene: a reload finds the one it made.
-    if (!GameManager::Instance().IsSFXControllerAvailable()) SpawnAudioController(world, soundsAudible);
+    if (!GameManager::Instance().IsSFXControllerAvailable()) SpawnAudioController(world);
     scenery.Add<RaceMusic>();
 
     // Every run that races keeps its coins and counters: the headless modes

@@ -16,11 +16,6 @@ void BuildRaceScenery(kiln::World& world, const RaceContent& content);
 // F3 camera) in a developer build, or when this is switched on (--developer).
 void SetDeveloperPanelsEnabled(bool on);
 
-// Whether an audio controller made by the race carries the real sounds: only
-// a run with an output device hears them (headless runs carry silence of the
-// same lengths and skip the synthesis).
-void SetRaceSoundsAudible(bool audible);
-
 // Layers of the ground the coins settle on: the dunes.
 inline constexpr unsigned kDuneLayerMask = 1u << 0;
 // Coins in each group placed along the track.

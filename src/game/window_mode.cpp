@@ -6,7 +6,7 @@
 #include "audio/audio_system.h"
 #include "core/world.h"
 #include "device/log.h"
-#include "game/art/generated_art.h"
+#include "game/baked/shipped_art.h"
 #include "game/preference_autosave.h"
 #include "game/program_options.h"
 #include "game/race_scenery.h"
@@ -50,13 +50,13 @@ int RunWindow(const ProgramOptions& options) {
         }
     }
 
-    RegisterGeneratedArt(kiln::TextureRegistry::Shared());
+    RegisterShippedArt(kiln::TextureRegistry::Shared());
     kiln::Input::Reset();
     SetDeveloperPanelsEnabled(options.developer);
-    // Music and effects reach the speakers only in a real window; offscreen
-    // frames play their sources silently on the clock.
-    kiln::AudioSystem audio(windowed);
-    SetRaceSoundsAudible(audio.hasDevice());
+    // Music and effects reach the speakers only in a real window, from the
+    // frame after the first; offscreen frames play their sources silently
+    // on the clock.
+    kiln::AudioSystem audio(windowed, /*afterFirstFrame=*/true);
     std::unique_ptr<WindowContent> content = MakeWindowContent(options);
     kiln::World& world = content->world();
     kiln::SdlEventPump pump;
@@ -69,13 +69,26 @@ int RunWindow(const ProgramOptions& options) {
     world.AddService(*render);
     world.AddService(audio);
     InstallPreferenceAutosave(world);
+    // A screenshot at 0 s is of the very first frame.
+    bool requested = false;
+    if (wantShot && options.screenshotAt <= 0.0) {
+        render->RequestScreenshot(options.screenshot);
+        requested = true;
+    }
     world.Step(1.0 / 60.0);
     content->Start();
 
     kiln::RealClock clock;
-    bool requested = false;
     int result = 0;
     while (!world.quitRequested()) {
+        if (requested && !render->screenshotPending()) {
+            if (render->screenshotFailed()) {
+                std::fprintf(stderr, "sandglide: cannot write the screenshot %s\n",
+                             options.screenshot.c_str());
+                result = 1;
+            }
+            break;
+        }
         // Offscreen frames are exact sixtieths: the picture does not depend
         // on how fast this machine draws.
         const double dt = windowed ? std::min(clock.Tick(), 0.1) : 1.0 / 60.0;
@@ -84,13 +97,6 @@ int RunWindow(const ProgramOptions& options) {
         if (wantShot && !requested && world.time().time >= options.screenshotAt) {
             render->RequestScreenshot(options.screenshot);
             requested = true;
-        } else if (requested && !render->screenshotPending()) {
-            if (render->screenshotFailed()) {
-                std::fprintf(stderr, "sandglide: cannot write the screenshot %s\n",
-                             options.screenshot.c_str());
-                result = 1;
-            }
-            break;
         }
         if (windowed && world.time().targetFrameRate > 0) clock.Pace(world.time().targetFrameRate);
     }

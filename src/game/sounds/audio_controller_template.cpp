@@ -42,7 +42,7 @@ kiln::Entity& BuildAudioController(kiln::World& world, const GameSounds::Clips& 
 
 }  // namespace
 
-kiln::Entity& SpawnAudioController(kiln::World& world, bool audible) {
-    const GameSounds::Clips& clips = GameSounds::All(audible);
+kiln::Entity& SpawnAudioController(kiln::World& world) {
+    const GameSounds::Clips& clips = GameSounds::All();
     return world.Spawn([&clips](kiln::World& w) -> kiln::Entity& { return BuildAudioController(w, clips); });
 }

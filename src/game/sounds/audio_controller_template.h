@@ -4,6 +4,5 @@
 // The persistent audio controller as the scenes carry it: music and effects
 // sources on child objects, routed through the mixer groups "Music" and
 // "SFX" (exposed as "MusicVolume" and "SFXVolume"), with the game's own
-// synthesized clips (or their silent stand-ins when not audible: nothing
-// will hear them). Spawning it again where one lives leaves the first.
-kiln::Entity& SpawnAudioController(kiln::World& world, bool audible = true);
+// clips. Spawning it again where one lives leaves the first.
+kiln::Entity& SpawnAudioController(kiln::World& world);

@@ -3,7 +3,8 @@
 
 #include "audio/audio_clip.h"
 
-// The game's own sounds, synthesized on first use and shared afterwards.
+// The game's own sounds: synthesized by the build, built into the program
+// and played from there without a copy.
 namespace GameSounds {
 
 std::shared_ptr<kiln::AudioClip> ButtonPress();
@@ -26,9 +27,7 @@ struct Clips {
     std::shared_ptr<kiln::AudioClip> ButtonPress, CoinPick, Splash, LevelComplete, LevelFailed,
         VirtualItemPurchase, CurrencyItemPurchase, CountDown, MenusMusic, GamePlayMusic;
 };
-// Every sound above, synthesized, or as silence of the same length: a run
-// without an output device plays the same clip lengths but never pays for
-// the synthesis (the music loops cost more than a whole headless race).
-const Clips& All(bool audible);
+// Every sound above.
+const Clips& All();
 
 }  // namespace GameSounds

@@ -60,6 +60,13 @@ std::shared_ptr<AudioClip> LoadWav(const std::string& path) {
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples)
     : name_(std::move(name)), samples_(std::move(samples)) {
     samples_.resize(samples_.size() - samples_.size() % kChannels);
+    view_ = samples_;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromStaticStereo(std::string name, std::span<const int16_t> samples) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<int16_t>());
+    clip->view_ = samples.first(samples.size() - samples.size() % kChannels);
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromStereo(std::string name, std::vector<int16_t> samples) {

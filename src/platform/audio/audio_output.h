@@ -32,9 +32,14 @@ class AudioOutput {
     // The open device, or null when there is none.
     static AudioOutput* Current() { return current_; }
     static void SetCurrent(AudioOutput* output) { current_ = output; }
+    // A device is about to open (after the window's first frame): sources
+    // started before it get their voices when it does.
+    static bool expected() { return expected_; }
+    static void SetExpected(bool expected) { expected_ = expected; }
 
   private:
     static inline AudioOutput* current_ = nullptr;
+    static inline bool expected_ = false;
 };
 
 }  // namespace kiln

@@ -17,6 +17,12 @@ std::vector<AudioSource*>& Sounding() {
     return list;
 }
 
+// Sources started while a device was expected but not open yet.
+std::vector<AudioSource*>& Waiting() {
+    static std::vector<AudioSource*> list;
+    return list;
+}
+
 float ClampGain(float v) {
     return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
 }  // NaN reads 0
@@ -42,6 +48,8 @@ void AudioSource::Play() {
     if (AudioOutput* out = AudioOutput::Current()) {
         voice_ = out->Start(clip_, playingLoop_, effectiveVolume());
         if (voice_) Sounding().push_back(this);
+    } else if (AudioOutput::expected()) {
+        Waiting().push_back(this);
     }
 }
 
@@ -114,6 +122,25 @@ void AudioSource::PushVolumesToOutput() {
     }
 }
 
+void AudioSource::StartWaitingVoices() {
+    AudioOutput* out = AudioOutput::Current();
+    std::vector<AudioSource*> waiting;
+    waiting.swap(Waiting());
+    if (!out) return;
+    for (AudioSource* s : waiting) {
+        const bool paused = s->state_ == State::Paused;
+        if (s->voice_ || (!s->isPlaying() && !paused)) continue;
+        s->voice_ = out->Start(s->clip_, s->playingLoop_, s->effectiveVolume());
+        if (!s->voice_) continue;
+        Sounding().push_back(s);
+        if (paused) out->Pause(s->voice_);
+    }
+}
+
+void AudioSource::ForgetWaiting() {
+    Waiting().clear();
+}
+
 void AudioSource::ForgetVoices() {
     for (AudioSource* s : Sounding()) s->voice_ = {};
     Sounding().clear();
@@ -128,6 +155,7 @@ double AudioSource::Elapsed() const {
 }
 
 void AudioSource::ReleaseVoice() {
+    if (!Waiting().empty()) std::erase(Waiting(), this);
     if (!voice_) return;
     if (AudioOutput* out = AudioOutput::Current()) out->Stop(voice_);
     voice_ = {};

@@ -55,6 +55,11 @@ class AudioSource : public Component {
     static void PushVolumesToOutput();
     // The device is closing: every voice handle is void from now on.
     static void ForgetVoices();
+    // A device opened late: sources playing (or paused) since before it
+    // start their voices now, from the clip's beginning.
+    static void StartWaitingVoices();
+    // No device came after all.
+    static void ForgetWaiting();
 
   private:
     enum class State { Stopped, Playing, Paused };

@@ -4,8 +4,25 @@
 #include <SDL_image.h>
 
 #include "device/log.h"
+#include "device/shared_library.h"
 
 namespace kiln {
+namespace {
+
+// SDL2_image is opened by the first image to decode (house-ad pictures),
+// not at program start: the game's own art never needs it.
+struct ImageDecoder {
+    SharedLibrary library{"libSDL2_image-2.0.so.0"};
+    decltype(&::IMG_Load_RW) Load_RW = nullptr;
+    bool ok = library.Bind(Load_RW, "IMG_Load_RW");
+};
+
+const ImageDecoder& Decoder() {
+    static const ImageDecoder decoder;
+    return decoder;
+}
+
+}  // namespace
 
 TextureRegistry& TextureRegistry::Shared() {
     static TextureRegistry registry;
@@ -33,10 +50,14 @@ bool TextureRegistry::RegisterEncoded(std::string name, const std::vector<uint8_
         LogWarning("render: no image bytes for texture " + name);
         return false;
     }
+    if (!Decoder().ok) {
+        LogWarning("render: cannot decode texture " + name + ": no image decoder: " + Decoder().library.error());
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* loaded = rw ? Decoder().Load_RW(rw, 1) : nullptr;
     if (!loaded) {
-        LogWarning("render: cannot decode texture " + name + ": " + IMG_GetError());
+        LogWarning("render: cannot decode texture " + name + ": " + SDL_GetError());
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);

@@ -62,6 +62,33 @@ TEST_F(SdlOutputTest, StaleHandleDoesNotStopANewerVoice) {
     EXPECT_EQ(out->channelsInUse(), 1);
 }
 
+// A window opens its device once the first frame is shown: music started
+// while building the scene is heard from then on, a stopped sound is not.
+TEST(AudioSystemAfterFirstFrame, GivesVoicesToWhatPlaysSinceBefore) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    kiln::World world;
+    kiln::AudioSystem system(true, /*afterFirstFrame=*/true);
+    world.AddService(system);
+    auto clip = kiln::AudioClip::FromMono("tone", std::vector<float>(kiln::AudioClip::kSampleRate, 0.1f));
+    auto& music = world.Create("music").Add<kiln::AudioSource>();
+    music.SetClip(clip);
+    music.loop = true;
+    auto& jingle = world.Create("jingle").Add<kiln::AudioSource>();
+    jingle.SetClip(clip);
+    music.Play();
+    jingle.Play();
+    jingle.Stop();
+    EXPECT_FALSE(system.hasDevice()) << "nothing opens before a frame was shown";
+
+    world.Step(0.02);
+    EXPECT_FALSE(system.hasDevice()) << "the first frame does not wait for the device";
+    world.Step(0.02);
+    if (!system.hasDevice()) GTEST_SKIP() << "SDL dummy audio driver unavailable";
+    EXPECT_EQ(system.output()->channelsInUse(), 1) << "the music, not the stopped jingle";
+    EXPECT_TRUE(music.isPlaying());
+    world.RemoveService(system);
+}
+
 TEST(AudioSystemHeadless, OpensNoDevice) {
     kiln::AudioSystem headless(false);
     EXPECT_FALSE(headless.hasDevice());

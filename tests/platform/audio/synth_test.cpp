@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,7 +25,7 @@ TEST(Synth, SameNotesGiveTheSameSamples) {
         t.Add({.at = 0.1f, .seconds = 0.2f, .wave = Waveform::Noise, .lowpassHz = 2000.0f});
         return t.ToClip("fx");
     };
-    EXPECT_EQ(make()->samples(), make()->samples());
+    EXPECT_TRUE(std::ranges::equal(make()->samples(), make()->samples()));
 }
 
 TEST(Synth, ClipHasTheTrackLengthAndPeak) {

@@ -1,0 +1,69 @@
+// The PNG writer's files decode (with the system's PNG decoder) to exactly
+// the pixels written, opaque and translucent.
+#include "render/png_file.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+PixelImage Pattern(int w, int h, bool translucent) {
+    PixelImage img(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &img.rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 7 + y);
+            p[1] = static_cast<uint8_t>(y * 13);
+            p[2] = static_cast<uint8_t>((x ^ y) * 5);
+            p[3] = translucent ? static_cast<uint8_t>(x * 31 + y * 3) : 255;
+        }
+    }
+    return img;
+}
+
+TEST(PngFile, DecodesToThePixelsWritten) {
+    const auto dir = std::filesystem::temp_directory_path() / ("sg_png_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        int w, h;
+        bool translucent;
+    };
+    for (const Case c : {Case{1, 1, false}, Case{37, 5, false}, Case{64, 48, true}, Case{3, 200, true}}) {
+        const PixelImage img = Pattern(c.w, c.h, c.translucent);
+        const std::string path = (dir / "p.png").string();
+        std::string error;
+        ASSERT_TRUE(WritePng(path, img, error)) << error;
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(rgba, nullptr);
+        ASSERT_EQ(rgba->w, c.w);
+        ASSERT_EQ(rgba->h, c.h);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            for (int i = 0; i < c.w * 4; ++i) wrong += row[i] != img.rgba[static_cast<size_t>(y) * c.w * 4 + i];
+        }
+        SDL_FreeSurface(rgba);
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << (c.translucent ? " translucent" : " opaque");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PngFile, ReportsWhatCannotBeWritten) {
+    std::string error;
+    EXPECT_FALSE(WritePng("/nonexistent-folder/x.png", Pattern(4, 4, false), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(WritePng("/tmp/never.png", PixelImage(), error)) << "no pixels, no file";
+    EXPECT_FALSE(std::filesystem::exists("/tmp/never.png"));
+}
+
+}  // namespace
+}  // namespace kiln
