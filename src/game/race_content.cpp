@@ -1,8 +1,12 @@
 #include "game/race_content.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "data/json_text.h"
+#include "device/excerpt.h"
 #include "device/log.h"
 #include "services/app_info.h"
 #include "storage/files.h"
@@ -11,73 +15,261 @@ namespace {
 
 using kiln::json::Json;
 
-float Num(const Json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+std::string Shown(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
 }
 
-int Int(const Json& j, const char* key, int fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
-}
+// Reads the table's values, each against its range. The first value that
+// is missing where it is needed, of the wrong kind or out of range stops the
+// reading with one error that names it by its path in the table.
+class TableReader {
+public:
+    const std::string& error() const { return error_; }
+    bool ok() const { return error_.empty(); }
 
-kiln::Color ColorOf(const Json& j) {
+    bool Fail(const std::string& path, const std::string& why) {
+        if (ok()) error_ = path + ": " + why;
+        return false;
+    }
+
+    // A number within [min, max]; absent: fallback.
+    float Number(const Json& j, const std::string& path, const char* key, float fallback, double min, double max) {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        return NumberAt(*it, Join(path, key), min, max, fallback);
+    }
+    float NumberAt(const Json& v, const std::string& path, double min, double max, float fallback = 0.0f) {
+        if (!v.is_number()) {
+            Fail(path, "needs a number, not " + kiln::Excerpt(v.dump(-1, ' ', false, Json::error_handler_t::replace), 40));
+            return fallback;
+        }
+        const double d = v.get<double>();
+        if (!(d >= min && d <= max)) {
+            Fail(path, Shown(d) + " is outside " + Shown(min) + " .. " + Shown(max));
+            return fallback;
+        }
+        return static_cast<float>(d);
+    }
+
+    int Whole(const Json& j, const std::string& path, const char* key, int fallback, int min, int max) {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        const std::string at = Join(path, key);
+        if (!it->is_number_integer()) {
+            Fail(at, "needs a whole number, not " + kiln::Excerpt(it->dump(-1, ' ', false, Json::error_handler_t::replace), 40));
+            return fallback;
+        }
+        const bool negative = !it->is_number_unsigned() && it->get<int64_t>() < 0;
+        const int64_t n = negative ? it->get<int64_t>() : static_cast<int64_t>(std::min<uint64_t>(it->get<uint64_t>(), INT64_MAX));
+        if (n < min || n > max) {
+            Fail(at, (it->is_number_unsigned() ? std::to_string(it->get<uint64_t>()) : std::to_string(n)) + " is outside " +
+                         std::to_string(min) + " .. " + std::to_string(max));
+            return fallback;
+        }
+        return static_cast<int>(n);
+    }
+
+    bool Flag(const Json& j, const std::string& path, const char* key, bool fallback) {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_boolean()) {
+            Fail(Join(path, key), "needs true or false");
+            return fallback;
+        }
+        return it->get<bool>();
+    }
+
+    std::string Name(const Json& j, const std::string& path, const char* key, const std::string& fallback) {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        return NameAt(*it, Join(path, key));
+    }
+    std::string NameAt(const Json& v, const std::string& path) {
+        if (!v.is_string()) {
+            Fail(path, "needs a text");
+            return "";
+        }
+        const std::string& text = v.get_ref<const std::string&>();
+        if (text.size() > kMaxNameBytes) {
+            Fail(path, "is longer than " + std::to_string(kMaxNameBytes) + " bytes");
+            return "";
+        }
+        return text;
+    }
+
+    // A list of names; absent: empty.
+    std::vector<std::string> Names(const Json& j, const std::string& path, const char* key, size_t maxCount) {
+        std::vector<std::string> out;
+        const Json* list = List(j, path, key, 0, maxCount);
+        if (!list) return out;
+        for (size_t i = 0; i < list->size() && ok(); ++i) out.push_back(NameAt((*list)[i], Index(Join(path, key), i)));
+        return out;
+    }
+
+    // The array at key with minCount .. maxCount entries; null when absent
+    // (an error when minCount > 0) or refused.
+    const Json* List(const Json& j, const std::string& path, const char* key, size_t minCount, size_t maxCount) {
+        auto it = j.find(key);
+        const std::string at = Join(path, key);
+        if (it == j.end()) {
+            if (minCount > 0) Fail(at, "is missing");
+            return nullptr;
+        }
+        return ListAt(*it, at, minCount, maxCount);
+    }
+    const Json* ListAt(const Json& v, const std::string& path, size_t minCount, size_t maxCount) {
+        if (!v.is_array()) {
+            Fail(path, "needs a list");
+            return nullptr;
+        }
+        if (v.size() < minCount || v.size() > maxCount) {
+            Fail(path, "has " + std::to_string(v.size()) + " entries, not " + std::to_string(minCount) + " .. " +
+                           std::to_string(maxCount));
+            return nullptr;
+        }
+        return &v;
+    }
+
+    const Json* Object(const Json& j, const std::string& path, const char* key, bool required) {
+        auto it = j.find(key);
+        const std::string at = Join(path, key);
+        if (it == j.end()) {
+            if (required) Fail(at, "is missing");
+            return nullptr;
+        }
+        if (!it->is_object()) {
+            Fail(at, "needs an object");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    static std::string Join(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
+    static std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+private:
+    static constexpr size_t kMaxNameBytes = 64;
+    std::string error_;
+};
+
+kiln::Color ReadColor(TableReader& r, const Json& env, const std::string& path) {
     kiln::Color c(1.0f);
-    if (!j.is_array()) return c;
-    for (size_t i = 0; i < 4 && i < j.size(); ++i) {
-        if (j[i].is_number()) c[static_cast<int>(i)] = j[i].get<float>();
+    const Json* list = r.List(env, path, "skyColor", 3, 4);
+    if (!list) return c;
+    for (size_t i = 0; i < list->size(); ++i) {
+        c[static_cast<int>(i)] = r.NumberAt((*list)[i], TableReader::Index(TableReader::Join(path, "skyColor"), i), 0.0, 1.0);
     }
     return c;
 }
 
-std::vector<std::string> Strings(const Json& j, const char* key) {
-    std::vector<std::string> out;
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array()) return out;
-    for (const Json& s : *it) {
-        if (s.is_string()) out.push_back(s.get<std::string>());
-    }
-    return out;
+void ReadBody(TableReader& r, const Json& j, const char* key, RacerBody& body) {
+    const Json* b = r.Object(j, "", key, false);
+    if (!b) return;
+    const std::string path = key;
+    body.radius = r.Number(*b, path, "radius", body.radius, RaceContentRanges::kMinRadius, RaceContentRanges::kMaxRadius);
+    body.mass = r.Number(*b, path, "mass", body.mass, 0.01, 100.0);
+    body.linearDrag = r.Number(*b, path, "linearDrag", body.linearDrag, 0.0, 100.0);
+    body.friction = r.Number(*b, path, "friction", body.friction, 0.0, 10.0);
+    body.maxXVelocity = r.Number(*b, path, "maxXVelocity", body.maxXVelocity, 0.5, 200.0);
 }
 
-void ReadBody(const Json& j, const char* key, RacerBody& body) {
-    auto r = j.find(key);
-    if (r == j.end() || !r->is_object()) return;
-    body.radius = Num(*r, "radius", body.radius);
-    body.mass = Num(*r, "mass", body.mass);
-    body.linearDrag = Num(*r, "linearDrag", body.linearDrag);
-    body.friction = Num(*r, "friction", body.friction);
-    body.maxXVelocity = Num(*r, "maxXVelocity", body.maxXVelocity);
-}
-
-bool ReadShape(const Json& j, HillShape& out, std::string& error) {
-    out.name = j.value("name", std::string("hill"));
-    out.minWeight = Int(j, "minWeight", 0);
-    out.maxWeight = Int(j, "maxWeight", -1);
-    out.decorationAt = Num(j, "decorationAt", 0.5f);
-    auto knots = j.find("knots");
-    if (knots == j.end() || !knots->is_array() || knots->size() < 2) {
-        error = "hill " + out.name + " needs at least two knots";
-        return false;
-    }
-    float lastX = -1.0f;
-    for (const Json& k : *knots) {
-        if (!k.is_array() || k.size() < 2 || !k[0].is_number() || !k[1].is_number()) {
-            error = "hill " + out.name + " has a bad knot";
-            return false;
-        }
-        HillKnot knot{k[0].get<float>(), k[1].get<float>(), k.size() > 2 && k[2].is_number() ? k[2].get<float>() : 0.0f};
-        if (knot.x <= lastX) {
-            error = "hill " + out.name + " has knots out of order";
-            return false;
+bool ReadShape(TableReader& r, const Json& j, const std::string& path, HillShape& out) {
+    if (!j.is_object()) return r.Fail(path, "needs an object");
+    out.name = r.Name(j, path, "name", "hill");
+    out.minWeight = r.Whole(j, path, "minWeight", 0, 0, 99);
+    out.maxWeight = r.Whole(j, path, "maxWeight", 99, 0, 99);
+    if (r.ok() && out.minWeight > out.maxWeight) return r.Fail(TableReader::Join(path, "maxWeight"), "is below minWeight");
+    out.decorationAt = r.Number(j, path, "decorationAt", 0.5f, 0.0, 1.0);
+    const Json* knots = r.List(j, path, "knots", 2, RaceContentRanges::kMaxKnots);
+    if (!knots) return false;
+    const std::string knotsPath = TableReader::Join(path, "knots");
+    float lastX = 0.0f;
+    for (size_t i = 0; i < knots->size() && r.ok(); ++i) {
+        const std::string at = TableReader::Index(knotsPath, i);
+        const Json* k = r.ListAt((*knots)[i], at, 2, 3);
+        if (!k) return false;
+        HillKnot knot;
+        knot.x = r.NumberAt((*k)[0], at + ".x", 0.0, RaceContentRanges::kMaxHillWidth);
+        knot.y = r.NumberAt((*k)[1], at + ".y", -RaceContentRanges::kMaxKnotHeight, RaceContentRanges::kMaxKnotHeight);
+        if (k->size() > 2) knot.slope = r.NumberAt((*k)[2], at + ".slope", -RaceContentRanges::kMaxSlope, RaceContentRanges::kMaxSlope);
+        if (!r.ok()) return false;
+        if (i == 0 && knot.x != 0.0f) return r.Fail(at + ".x", "must be 0 (the hill's pivot)");
+        if (i > 0 && knot.x < lastX + RaceContentRanges::kMinKnotStep) {
+            return r.Fail(at + ".x", "must lie at least " + Shown(RaceContentRanges::kMinKnotStep) + " past the knot before");
         }
         lastX = knot.x;
         out.knots.push_back(knot);
     }
-    if (out.knots.front().x != 0.0f) {
-        error = "hill " + out.name + " must start at x = 0 (its pivot)";
+    return r.ok();
+}
+
+bool ReadTable(const Json& j, RaceContent& out, std::string& error) {
+    TableReader r;
+    RaceContent c;
+    if (const Json* first = r.Object(j, "", "firstDune", true)) ReadShape(r, *first, "firstDune", c.firstDune);
+    if (const Json* hills = r.List(j, "", "hills", 1, RaceContentRanges::kMaxHills)) {
+        for (size_t i = 0; i < hills->size() && r.ok(); ++i) {
+            HillShape shape;
+            if (ReadShape(r, (*hills)[i], TableReader::Index("hills", i), shape)) c.hills.push_back(std::move(shape));
+        }
+    }
+    if (r.ok()) {
+        // Every draw of 0 .. 99 must find a hill.
+        for (int draw = 0; draw <= 99; ++draw) {
+            bool covered = false;
+            for (const HillShape& h : c.hills) covered |= h.minWeight <= draw && draw <= h.maxWeight;
+            if (!covered) {
+                r.Fail("hills", "no hill's minWeight .. maxWeight covers the draw " + std::to_string(draw));
+                break;
+            }
+        }
+    }
+    if (const Json* envs = r.List(j, "", "environments", 1, RaceContentRanges::kMaxEnvironments)) {
+        for (size_t i = 0; i < envs->size() && r.ok(); ++i) {
+            const std::string at = TableReader::Index("environments", i);
+            const Json& e = (*envs)[i];
+            if (!e.is_object()) {
+                r.Fail(at, "needs an object");
+                break;
+            }
+            RaceEnvironment env;
+            env.name = r.Name(e, at, "name", "");
+            env.hillTexture = r.Name(e, at, "hillTexture", "");
+            env.skyColor = ReadColor(r, e, at);
+            c.environments.push_back(std::move(env));
+        }
+    }
+    c.decorations = r.Names(j, "", "decorations", RaceContentRanges::kMaxNames);
+    c.clouds = r.Names(j, "", "clouds", RaceContentRanges::kMaxNames);
+    c.boostStates = r.Names(j, "", "boostStates", RaceContentRanges::kMaxNames);
+    if (const Json* range = r.List(j, "", "cloudHeightRange", 2, 2)) {
+        c.cloudHeightRange = {r.NumberAt((*range)[0], "cloudHeightRange[0]", -100.0, 500.0),
+                              r.NumberAt((*range)[1], "cloudHeightRange[1]", -100.0, 500.0)};
+        if (r.ok() && c.cloudHeightRange.x > c.cloudHeightRange.y) r.Fail("cloudHeightRange[1]", "is below cloudHeightRange[0]");
+    }
+    c.height = r.Number(j, "", "height", c.height, RaceContentRanges::kMinHeight, RaceContentRanges::kMaxHeight);
+    c.yVariation = r.Number(j, "", "yVariation", c.yVariation, -100.0, 100.0);
+    c.randomEnvironment = r.Flag(j, "", "randomEnvironment", c.randomEnvironment);
+    const int lastEnvironment = std::max(0, static_cast<int>(c.environments.size()) - 1);
+    c.environmentIndex = r.Whole(j, "", "environmentIndex", c.environmentIndex, 0, lastEnvironment);
+    c.landingLength = r.Whole(j, "", "landingLength", c.landingLength, 0, RaceContentRanges::kMaxLandingLength);
+    c.landingFloorY = r.Number(j, "", "landingFloorY", c.landingFloorY, -100.0, 100.0);
+    c.markerSpacing = r.Number(j, "", "markerSpacing", c.markerSpacing, 1.0, 100.0);
+    c.surfaceStep = r.Number(j, "", "surfaceStep", c.surfaceStep, RaceContentRanges::kMinSurfaceStep, 5.0);
+    c.cameraBaseY = r.Number(j, "", "cameraBaseY", c.cameraBaseY, -100.0, 100.0);
+    c.cameraMaxY = r.Number(j, "", "cameraMaxY", c.cameraMaxY, -100.0, 500.0);
+    c.cameraMaxSize = r.Number(j, "", "cameraMaxSize", c.cameraMaxSize, 1.0, 200.0);
+    ReadBody(r, j, "racer", c.racer);
+    // Rivals start from the player's body; the table may change any part.
+    c.rivalBody = c.racer;
+    ReadBody(r, j, "rival", c.rivalBody);
+    if (!r.ok()) {
+        error = r.error();
         return false;
     }
+    out = std::move(c);
     return true;
 }
 
@@ -104,78 +296,41 @@ std::vector<glm::vec2> HillShape::Surface(float step) const {
     return pts;
 }
 
-bool ReadContent(const std::string& path, RaceContent& out, std::string& error);
+bool ParseRaceContent(std::string_view text, RaceContent& out, std::string& error) {
+    Json j;
+    if (!kiln::json::Parse(text, j, &error)) return false;
+    if (!j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    try {
+        return ReadTable(j, out, error);
+    } catch (const std::exception& e) {
+        error = kiln::Excerpt(e.what(), 160);
+        return false;
+    }
+}
 
 bool LoadRaceContent(const std::string& path, RaceContent& out, std::string& error) {
-    try {
-        return ReadContent(path, out, error);
-    } catch (const std::exception& e) {
-        // A value of the wrong type somewhere in the table.
-        error = path + ": " + e.what();
-        return false;
-    }
-}
-
-bool ReadContent(const std::string& path, RaceContent& out, std::string& error) {
     std::string text;
-    if (!kiln::files::ReadText(path, text)) {
-        error = "cannot read " + path;
+    const kiln::files::ReadStatus status = kiln::files::ReadTextLimited(path, RaceContentRanges::kMaxFileBytes, text);
+    if (status != kiln::files::ReadStatus::Ok) {
+        error = path + ": " + kiln::files::ReadStatusName(status);
         return false;
     }
-    Json j;
-    if (!kiln::json::Parse(text, j, &error) || !j.is_object()) {
-        error = path + ": " + (error.empty() ? std::string("not an object") : error);
+    if (!ParseRaceContent(text, out, error)) {
+        error = path + ": " + error;
         return false;
     }
-    RaceContent c;
-    auto first = j.find("firstDune");
-    if (first == j.end() || !ReadShape(*first, c.firstDune, error)) {
-        if (error.empty()) error = "no firstDune";
-        return false;
-    }
-    auto hills = j.find("hills");
-    if (hills == j.end() || !hills->is_array() || hills->empty()) {
-        error = "no hills";
-        return false;
-    }
-    for (const Json& h : *hills) {
-        HillShape shape;
-        if (!ReadShape(h, shape, error)) return false;
-        c.hills.push_back(std::move(shape));
-    }
-    if (auto envs = j.find("environments"); envs != j.end() && envs->is_array()) {
-        for (const Json& e : *envs) {
-            RaceEnvironment env;
-            env.name = e.value("name", std::string());
-            env.hillTexture = e.value("hillTexture", std::string());
-            env.skyColor = ColorOf(e.value("skyColor", Json::array()));
-            c.environments.push_back(std::move(env));
-        }
-    }
-    c.decorations = Strings(j, "decorations");
-    c.clouds = Strings(j, "clouds");
-    c.boostStates = Strings(j, "boostStates");
-    if (auto r = j.find("cloudHeightRange"); r != j.end() && r->is_array() && r->size() == 2) {
-        c.cloudHeightRange = {(*r)[0].get<float>(), (*r)[1].get<float>()};
-    }
-    c.height = Num(j, "height", c.height);
-    c.yVariation = Num(j, "yVariation", c.yVariation);
-    c.randomEnvironment = j.value("randomEnvironment", c.randomEnvironment);
-    c.environmentIndex = Int(j, "environmentIndex", c.environmentIndex);
-    c.landingLength = Int(j, "landingLength", c.landingLength);
-    c.landingFloorY = Num(j, "landingFloorY", c.landingFloorY);
-    c.markerSpacing = Num(j, "markerSpacing", c.markerSpacing);
-    c.surfaceStep = Num(j, "surfaceStep", c.surfaceStep);
-    c.cameraBaseY = Num(j, "cameraBaseY", c.cameraBaseY);
-    c.cameraMaxY = Num(j, "cameraMaxY", c.cameraMaxY);
-    c.cameraMaxSize = Num(j, "cameraMaxSize", c.cameraMaxSize);
-    ReadBody(j, "racer", c.racer);
-    // Rivals start from the player's body; the table may change any part.
-    c.rivalBody = c.racer;
-    ReadBody(j, "rival", c.rivalBody);
-    out = std::move(c);
     return true;
 }
+
+namespace {
+std::string& ShippedError() {
+    static std::string error;
+    return error;
+}
+}  // namespace
 
 const RaceContent* ShippedRaceContent() {
     static RaceContent content;
@@ -184,7 +339,15 @@ const RaceContent* ShippedRaceContent() {
         std::string error;
         const std::string path = kiln::files::JoinPath(kiln::AppInfo::dataPath, "race/dunes.json");
         state = LoadRaceContent(path, content, error) ? 1 : -1;
-        if (state < 0) kiln::LogError("race content: " + error);
+        if (state < 0) {
+            ShippedError() = "race content refused: " + error;
+            kiln::LogError(ShippedError());
+        }
     }
     return state > 0 ? &content : nullptr;
+}
+
+const std::string& ShippedRaceContentError() {
+    ShippedRaceContent();
+    return ShippedError();
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -72,8 +74,35 @@ struct RaceContent {
     std::vector<std::string> boostStates;
 };
 
-// Reads the table; on a missing or malformed file writes the reason to error
-// and returns false.
+// What the table may hold. Beyond these the physics asserts, a float turns
+// into an int that overflows or the track takes forever to build, so a table
+// outside them is refused as a whole.
+struct RaceContentRanges {
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
+    static constexpr size_t kMaxHills = 32;
+    static constexpr size_t kMaxKnots = 64;
+    static constexpr size_t kMaxEnvironments = 16;
+    static constexpr size_t kMaxNames = 32;
+    static constexpr double kMaxHillWidth = 200.0;
+    static constexpr double kMinKnotStep = 0.5;
+    static constexpr double kMaxKnotHeight = 50.0;
+    static constexpr double kMaxSlope = 10.0;
+    static constexpr double kMinHeight = 0.1;
+    static constexpr double kMaxHeight = 10.0;
+    static constexpr double kMinSurfaceStep = 0.1;
+    static constexpr int kMaxLandingLength = 200;
+    static constexpr double kMinRadius = 0.05;
+    static constexpr double kMaxRadius = 5.0;
+};
+
+// Reads a table from its text: false with one error naming the first field
+// that is missing, of the wrong kind or out of range (e.g.
+// "hills[2].knots[3].y: 1e+30 is outside -50 .. 50").
+bool ParseRaceContent(std::string_view text, RaceContent& out, std::string& error);
+// Reads the table file (at most RaceContentRanges::kMaxFileBytes); the
+// error starts with the path.
 bool LoadRaceContent(const std::string& path, RaceContent& out, std::string& error);
-// The shipped table (assets/race/dunes.json), read once per run.
+// The shipped table (race/dunes.json of the asset folder), read once per run.
 const RaceContent* ShippedRaceContent();
+// Why the shipped table was refused ("" when it was read).
+const std::string& ShippedRaceContentError();

@@ -1,7 +1,12 @@
 #include <algorithm>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "race_fixture.h"
+#include "services/app_info.h"
+#include "storage/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -61,6 +66,54 @@ TEST(ShippedContent, MalformedTableIsReportedNotThrown) {
     EXPECT_FALSE(LoadRaceContent(path, out, error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(LoadRaceContent(path + ".missing", out, error));
+}
+
+// Values beyond the ranges would assert in the physics, overflow a float to
+// int conversion or build the track forever: the table is refused, and the
+// one error names the field.
+TEST(ShippedContent, ValuesOutOfRangeRefuseTheTableNamingTheField) {
+    using Json = nlohmann::ordered_json;
+    std::string shippedText;
+    ASSERT_TRUE(kiln::files::ReadText(kiln::files::JoinPath(kiln::AppInfo::dataPath, "race/dunes.json"), shippedText));
+    const Json shipped = Json::parse(shippedText);
+    struct Case {
+        const char* pointer;
+        Json value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/height", 1e38, "height: 1e+38 is outside 0.1 .. 10"},
+        {"/height", "tall", "height: needs a number, not \"tall\""},
+        {"/yVariation", 1e30, "yVariation: 1e+30 is outside -100 .. 100"},
+        {"/firstDune/knots/1/1", 1e30, "firstDune.knots[1].y: 1e+30 is outside -50 .. 50"},
+        {"/surfaceStep", 1e-30, "surfaceStep: 1e-30 is outside 0.1 .. 5"},
+        {"/hills/0/knots/4/0", 1e30, "hills[0].knots[4].x: 1e+30 is outside 0 .. 200"},
+        {"/hills/1/knots/2/0", 10.2, "hills[1].knots[2].x: must lie at least 0.5 past the knot before"},
+        {"/landingLength", 1000000, "landingLength: 1000000 is outside 0 .. 200"},
+        {"/racer/radius", 1e30, "racer.radius: 1e+30 is outside 0.05 .. 5"},
+        {"/rival/maxXVelocity", -1, "rival.maxXVelocity: -1 is outside 0.5 .. 200"},
+        {"/environmentIndex", 3, "environmentIndex: 3 is outside 0 .. 2"},
+        {"/environments/1/skyColor/0", 2, "environments[1].skyColor[0]: 2 is outside 0 .. 1"},
+        {"/hills/4/minWeight", 90, "hills: no hill's minWeight .. maxWeight covers the draw 85"},
+        {"/clouds/0", std::string(100, 'c'), "clouds[0]: is longer than 64 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        Json edited = shipped;
+        edited[Json::json_pointer(c.pointer)] = c.value;
+        RaceContent out;
+        std::string error;
+        EXPECT_FALSE(ParseRaceContent(edited.dump(), out, error));
+        EXPECT_EQ(error, c.error);
+    }
+    RaceContent out;
+    std::string error;
+    EXPECT_TRUE(ParseRaceContent(shippedText, out, error)) << error;
+
+    TempFolder folder;
+    ASSERT_TRUE(kiln::files::WriteText(folder / "big.json", std::string(RaceContentRanges::kMaxFileBytes + 1, ' ')));
+    EXPECT_FALSE(LoadRaceContent(folder / "big.json", out, error));
+    EXPECT_EQ(error, folder / "big.json" + ": over its size limit");
 }
 
 // The drive direction points into an up-slope, so steep climbs could hold a
