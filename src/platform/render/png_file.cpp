@@ -3,30 +3,154 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace kiln {
 namespace {
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                          static_cast<uint8_t>(v)};
-    out.insert(out.end(), b, b + 4);
-}
+constexpr size_t kChunkBytes = 1 << 16;
 
-// Appends a chunk: length, type, data, CRC of type and data.
-void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
-    PutU32(out, static_cast<uint32_t>(size));
-    const size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    if (size) out.insert(out.end(), data, data + size);
-    const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(size + 4));
-    PutU32(out, static_cast<uint32_t>(crc));
+void PutU32(uint8_t* at, uint32_t v) {
+    at[0] = static_cast<uint8_t>(v >> 24);
+    at[1] = static_cast<uint8_t>(v >> 16);
+    at[2] = static_cast<uint8_t>(v >> 8);
+    at[3] = static_cast<uint8_t>(v);
 }
 
 }  // namespace
+
+struct PngWriter::Deflate {
+    z_stream stream{};
+    bool open = false;
+    ~Deflate() {
+        if (open) deflateEnd(&stream);
+    }
+};
+
+PngWriter::PngWriter(const std::string& path, int width, int height, bool alpha)
+    : path_(path), width_(width), height_(height), channels_(alpha ? 4 : 3) {
+    if (width <= 0 || height <= 0) {
+        error_ = "no pixels";
+        return;
+    }
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) {
+        error_ = std::string("cannot open for writing: ") + std::strerror(errno);
+        return;
+    }
+    deflate_ = std::make_unique<Deflate>();
+    if (deflateInit(&deflate_->stream, Z_BEST_SPEED) != Z_OK) {
+        Fail("compression failed");
+        return;
+    }
+    deflate_->open = true;
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels_);
+    previous_.assign(rowBytes, 0);
+    filtered_.resize(rowBytes + 1);
+    out_.resize(kChunkBytes);
+
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    uint8_t header[8 + 25];
+    std::memcpy(header, kSignature, 8);
+    uint8_t* ihdr = header + 8;
+    PutU32(ihdr, 13);
+    std::memcpy(ihdr + 4, "IHDR", 4);
+    PutU32(ihdr + 8, static_cast<uint32_t>(width));
+    PutU32(ihdr + 12, static_cast<uint32_t>(height));
+    ihdr[16] = 8;                // bits per channel
+    ihdr[17] = alpha ? 6 : 2;    // truecolour, with alpha or not
+    ihdr[18] = ihdr[19] = ihdr[20] = 0;  // deflate, adaptive filters, no interlace
+    PutU32(ihdr + 21, static_cast<uint32_t>(crc32(0L, ihdr + 4, 17)));
+    Put(header, sizeof header);
+}
+
+PngWriter::~PngWriter() {
+    if (file_) {
+        std::fclose(file_);
+        std::remove(path_.c_str());
+    }
+}
+
+void PngWriter::Fail(const std::string& why) {
+    if (error_.empty()) error_ = why;
+}
+
+void PngWriter::Put(const uint8_t* data, size_t size) {
+    if (ok() && file_ && std::fwrite(data, 1, size, file_) != size) Fail("cannot write the file");
+}
+
+// Deflates what is queued and writes each full output buffer as one IDAT chunk.
+void PngWriter::FlushChunk(bool finish) {
+    z_stream& z = deflate_->stream;
+    for (;;) {
+        z.next_out = out_.data();
+        z.avail_out = static_cast<uInt>(out_.size());
+        const int r = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+        if (r == Z_STREAM_ERROR) {
+            Fail("compression failed");
+            return;
+        }
+        const size_t produced = out_.size() - z.avail_out;
+        if (produced) {
+            uint8_t head[8];
+            PutU32(head, static_cast<uint32_t>(produced));
+            std::memcpy(head + 4, "IDAT", 4);
+            uLong crc = crc32(0L, head + 4, 4);
+            crc = crc32(crc, out_.data(), static_cast<uInt>(produced));
+            uint8_t tail[4];
+            PutU32(tail, static_cast<uint32_t>(crc));
+            Put(head, 8);
+            Put(out_.data(), produced);
+            Put(tail, 4);
+        }
+        if (finish ? r == Z_STREAM_END : (z.avail_in == 0 && z.avail_out != 0)) return;
+    }
+}
+
+void PngWriter::WriteRow(const uint8_t* rgba) {
+    if (!ok() || rows_ >= height_) return;
+    // "Up": each byte as the difference to the byte above it.
+    uint8_t* dst = filtered_.data() + 1;
+    filtered_[0] = 2;
+    if (channels_ == 4) {
+        for (size_t i = 0; i < previous_.size(); ++i) {
+            dst[i] = static_cast<uint8_t>(rgba[i] - previous_[i]);
+            previous_[i] = rgba[i];
+        }
+    } else {
+        for (size_t x = 0, i = 0; x < static_cast<size_t>(width_); ++x, i += 3) {
+            for (size_t c = 0; c < 3; ++c) {
+                const uint8_t v = rgba[x * 4 + c];
+                dst[i + c] = static_cast<uint8_t>(v - previous_[i + c]);
+                previous_[i + c] = v;
+            }
+        }
+    }
+    z_stream& z = deflate_->stream;
+    z.next_in = filtered_.data();
+    z.avail_in = static_cast<uInt>(filtered_.size());
+    FlushChunk(false);
+    ++rows_;
+}
+
+bool PngWriter::Finish() {
+    if (finished_) return ok();
+    finished_ = true;
+    if (ok() && rows_ != height_) Fail("not every row was written");
+    if (ok()) {
+        deflate_->stream.next_in = nullptr;
+        deflate_->stream.avail_in = 0;
+        FlushChunk(true);
+    }
+    static constexpr uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    Put(kEnd, sizeof kEnd);
+    if (file_) {
+        if (std::fclose(file_) != 0) Fail("cannot write the file");
+        file_ = nullptr;
+        if (!ok()) std::remove(path_.c_str());
+    }
+    return ok();
+}
 
 bool WritePng(const std::string& path, const PixelImage& image, std::string& error) {
     if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
@@ -35,61 +159,12 @@ bool WritePng(const std::string& path, const PixelImage& image, std::string& err
     }
     bool opaque = true;
     for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
-    const int channels = opaque ? 3 : 4;
-    const size_t w = static_cast<size_t>(image.width), h = static_cast<size_t>(image.height);
-    const size_t rowBytes = w * static_cast<size_t>(channels);
-
-    // Rows with their filter byte: "up" (the difference to the row above)
-    // suits the gradients and flat areas of the game's pictures.
-    std::vector<uint8_t> raw((rowBytes + 1) * h);
-    std::vector<uint8_t> prev(rowBytes, 0), row(rowBytes);
-    for (size_t y = 0; y < h; ++y) {
-        const uint8_t* src = image.rgba.data() + y * w * 4;
-        if (opaque) {
-            for (size_t x = 0; x < w; ++x) std::memcpy(&row[x * 3], src + x * 4, 3);
-        } else {
-            std::memcpy(row.data(), src, rowBytes);
-        }
-        uint8_t* dst = raw.data() + y * (rowBytes + 1);
-        dst[0] = 2;
-        for (size_t i = 0; i < rowBytes; ++i) dst[1 + i] = static_cast<uint8_t>(row[i] - prev[i]);
-        prev.swap(row);
-    }
-
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) {
-        error = "compression failed";
-        return false;
-    }
-
-    std::vector<uint8_t> file;
-    file.reserve(packedSize + 64);
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    file.insert(file.end(), kSignature, kSignature + 8);
-    std::vector<uint8_t> header;
-    PutU32(header, static_cast<uint32_t>(w));
-    PutU32(header, static_cast<uint32_t>(h));
-    header.push_back(8);                        // bits per channel
-    header.push_back(opaque ? 2 : 6);           // truecolour, with alpha or not
-    header.insert(header.end(), {0, 0, 0});     // deflate, adaptive filters, no interlace
-    PutChunk(file, "IHDR", header.data(), header.size());
-    PutChunk(file, "IDAT", packed.data(), packedSize);
-    PutChunk(file, "IEND", nullptr, 0);
-
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = std::string("cannot open for writing: ") + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        std::remove(path.c_str());
-        error = "cannot write the file";
-        return false;
-    }
-    return true;
+    PngWriter writer(path, image.width, image.height, !opaque);
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) writer.WriteRow(image.rgba.data() + static_cast<size_t>(y) * rowBytes);
+    const bool ok = writer.Finish();
+    if (!ok) error = writer.error();
+    return ok;
 }
 
 }  // namespace kiln

@@ -1,14 +1,53 @@
 #pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "render/pixel_image.h"
 
 namespace kiln {
 
-// Writes image as a PNG file: RGB when every pixel is opaque, else RGBA.
-// Compression is the fastest zlib level with the "up" row filter: a
-// screenshot of 1280x720 takes milliseconds, not a tenth of a second.
-// On failure returns false with the reason in error (no file is left).
+// Writes a PNG file row by row, compressing as it goes: a 1280x720
+// screenshot needs a few small buffers and milliseconds, not a copy of the
+// picture and a tenth of a second. Compression is zlib's fastest level with
+// the "up" row filter, which suits the game's gradients and flat areas.
+class PngWriter {
+public:
+    // Opens path for an image of width x height; alpha false writes RGB
+    // (the fourth byte of every pixel is dropped).
+    PngWriter(const std::string& path, int width, int height, bool alpha);
+    ~PngWriter();
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // The next row, top to bottom: width RGBA pixels (straight alpha).
+    void WriteRow(const uint8_t* rgba);
+    // Completes the file once every row was written; on any failure the
+    // file is removed and false returned with the reason in error().
+    bool Finish();
+
+private:
+    struct Deflate;
+    void Fail(const std::string& why);
+    void Put(const uint8_t* data, size_t size);
+    void FlushChunk(bool finish);
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<Deflate> deflate_;
+    int width_ = 0, height_ = 0, rows_ = 0;
+    int channels_ = 4;
+    std::vector<uint8_t> previous_, filtered_, out_;
+    std::string error_;
+    bool finished_ = false;
+};
+
+// The whole image at once: RGB when every pixel is opaque, else RGBA.
 bool WritePng(const std::string& path, const PixelImage& image, std::string& error);
 
 }  // namespace kiln

@@ -1,5 +1,7 @@
 #include "render/render_backend.h"
 
+#include <algorithm>
+
 #include "device/log.h"
 #include "render/png_file.h"
 #include "render/render_service.h"
@@ -217,12 +219,28 @@ PixelImage RenderBackend::ReadPixels() const {
 }
 
 bool RenderBackend::SavePng(const std::string& path, std::string& error) const {
-    const PixelImage image = ReadPixels();
-    if (image.empty()) {
+    const glm::ivec2 size = outputSize();
+    if (size.x <= 0 || size.y <= 0) {
         error = "nothing rendered";
         return false;
     }
-    return WritePng(path, image, error);
+    // Read and compress a band of rows at a time: no copy of the whole frame.
+    constexpr int kBandRows = 32;
+    std::vector<uint8_t> band(static_cast<size_t>(size.x) * 4 * kBandRows);
+    PngWriter writer(path, size.x, size.y, /*alpha=*/false);
+    for (int y = 0; y < size.y && writer.ok(); y += kBandRows) {
+        const SDL_Rect rows{0, y, size.x, std::min(kBandRows, size.y - y)};
+        if (SDL_RenderReadPixels(renderer_, &rows, SDL_PIXELFORMAT_ABGR8888, band.data(), size.x * 4) != 0) {
+            error = std::string("cannot read the frame: ") + SDL_GetError();
+            return false;
+        }
+        for (int r = 0; r < rows.h; ++r) writer.WriteRow(band.data() + static_cast<size_t>(r) * size.x * 4);
+    }
+    if (!writer.Finish()) {
+        error = writer.error();
+        return false;
+    }
+    return true;
 }
 
 void RenderBackend::Present() {
