@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "core/component.h"
+#include "device/shared_library.h"
 
 namespace kiln {
 
@@ -23,9 +24,41 @@ namespace {
 
 HttpClient* g_current = nullptr;
 
-void InitCurlOnce() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ready;
+// libcurl (and the TLS, DNS and Kerberos libraries behind it) is opened by
+// the first request, not at program start: loading it costs every start
+// about 13 ms, and a race never asks for anything.
+struct CurlLibrary {
+    SharedLibrary library{"libcurl.so.4"};
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    bool ok = false;
+
+    CurlLibrary() {
+        ok = library.Bind(global_init, "curl_global_init") && library.Bind(multi_init, "curl_multi_init") &&
+             library.Bind(multi_cleanup, "curl_multi_cleanup") &&
+             library.Bind(multi_add_handle, "curl_multi_add_handle") &&
+             library.Bind(multi_remove_handle, "curl_multi_remove_handle") &&
+             library.Bind(multi_perform, "curl_multi_perform") &&
+             library.Bind(multi_info_read, "curl_multi_info_read") && library.Bind(easy_init, "curl_easy_init") &&
+             library.Bind(easy_cleanup, "curl_easy_cleanup") && library.Bind(easy_setopt, "curl_easy_setopt") &&
+             library.Bind(easy_getinfo, "curl_easy_getinfo") && library.Bind(easy_strerror, "curl_easy_strerror") &&
+             global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }
+};
+
+const CurlLibrary& Curl() {
+    static const CurlLibrary curl;
+    return curl;
 }
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
@@ -43,8 +76,6 @@ bool IsHttpAddress(const std::string& url) {
 }
 
 HttpClient::HttpClient(HttpSettings defaults) : defaults_(defaults), previousCurrent_(g_current) {
-    InitCurlOnce();
-    multi_ = curl_multi_init();
     g_current = this;
 }
 
@@ -54,7 +85,7 @@ HttpClient::~HttpClient() {
         Detach(*t);
     }
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) Curl().multi_cleanup(static_cast<CURLM*>(multi_));
     if (g_current == this) g_current = previousCurrent_;
 }
 
@@ -82,7 +113,8 @@ HttpRequestRef HttpClient::Start(HttpMethod method, std::string url, std::string
         request->Fail("Only http and https addresses can be requested");
         return request;
     }
-    CURL* easy = multi_ ? curl_easy_init() : nullptr;
+    if (!multi_ && Curl().ok) multi_ = Curl().multi_init();
+    CURL* easy = multi_ ? Curl().easy_init() : nullptr;
     if (!easy) {
         request->Fail("HTTP transfer could not be set up");
         return request;
@@ -97,28 +129,28 @@ HttpRequestRef HttpClient::Start(HttpMethod method, std::string url, std::string
     t->maxBytes = limits.maxResponseBytes;
     t->body = std::move(body);
 
-    curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, limits.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(limits.connectTimeoutMs, 1L));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(limits.totalTimeoutMs, 1L));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxResponseBytes));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "kiln-http/1");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    Curl().easy_setopt(easy, CURLOPT_URL, request->url().c_str());
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, limits.maxRedirects > 0 ? 1L : 0L);
+    Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(limits.connectTimeoutMs, 1L));
+    Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(limits.totalTimeoutMs, 1L));
+    Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxResponseBytes));
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    Curl().easy_setopt(easy, CURLOPT_USERAGENT, "kiln-http/1");
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    Curl().easy_setopt(easy, CURLOPT_PRIVATE, t.get());
     if (method == HttpMethod::Post) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+        Curl().easy_setopt(easy, CURLOPT_POST, 1L);
+        Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.c_str());
+        Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
     }
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+    if (Curl().multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        Curl().easy_cleanup(easy);
         request->Fail("HTTP transfer could not be started");
         return request;
     }
@@ -141,8 +173,8 @@ std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, 
 
 void HttpClient::Detach(Transfer& t) {
     if (!t.easy) return;
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
-    curl_easy_cleanup(t.easy);
+    Curl().multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    Curl().easy_cleanup(t.easy);
     t.easy = nullptr;
 }
 
@@ -152,7 +184,7 @@ void HttpClient::Finish(Transfer& t, int curlCode) {
     if (r.done()) return;
     if (code == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         r.status_ = status;
         if (status >= 400) {
             r.httpError_ = true;
@@ -166,7 +198,7 @@ void HttpClient::Finish(Transfer& t, int curlCode) {
         r.Fail("Answer larger than the limit of " + std::to_string(t.maxBytes) + " bytes");
         return;
     }
-    std::string error = curl_easy_strerror(code);
+    std::string error = Curl().easy_strerror(code);
     if (t.errorText[0] != '\0') {
         error += ": ";
         error += t.errorText;
@@ -183,12 +215,12 @@ void HttpClient::Poll() {
         if (t->request->done()) Detach(*t);
     }
     int running = 0;
-    curl_multi_perform(multi, &running);
+    Curl().multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* m = Curl().multi_info_read(multi, &left)) {
         if (m->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+        Curl().easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
         const CURLcode code = m->data.result;
         if (!t) continue;
         Finish(*t, code);
