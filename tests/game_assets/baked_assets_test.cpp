@@ -25,12 +25,12 @@ TEST(BakedAssets, EveryTextureIsBakedAsPainted) {
     EXPECT_EQ(baked::Images().size(), names.size());
     for (const std::string& name : names) {
         const kiln::PixelImage* a = painted.Get(name);
-        const kiln::PixelImage* b = shipped.Get(name);
+        const kiln::TextureRegistry::PixelView b = shipped.Pixels(name);
         ASSERT_NE(a, nullptr) << name;
-        ASSERT_NE(b, nullptr) << name << " is not baked";
-        EXPECT_EQ(a->width, b->width) << name;
-        EXPECT_EQ(a->height, b->height) << name;
-        EXPECT_TRUE(a->rgba == b->rgba) << name;
+        ASSERT_FALSE(b.empty()) << name << " is not baked";
+        EXPECT_EQ(a->width, b.width) << name;
+        EXPECT_EQ(a->height, b.height) << name;
+        EXPECT_TRUE(std::equal(a->rgba.begin(), a->rgba.end(), b.rgba)) << name;
     }
 }
 

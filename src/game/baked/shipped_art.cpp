@@ -1,6 +1,5 @@
 #include "game/baked/shipped_art.h"
 
-#include <algorithm>
 #include <string>
 
 #include "game/art/generated_art.h"
@@ -13,11 +12,6 @@ void RegisterShippedArt(kiln::TextureRegistry& registry) {
         return;
     }
     for (const baked::Image& image : images) {
-        const baked::Image* source = &image;
-        registry.Register(std::string(image.name), kiln::TextureRegistry::Painter([source] {
-                              kiln::PixelImage pixels(source->width, source->height);
-                              std::copy(source->rgba.begin(), source->rgba.end(), pixels.rgba.begin());
-                              return pixels;
-                          }));
+        registry.RegisterStatic(std::string(image.name), {image.width, image.height, image.rgba.data()});
     }
 }

@@ -2,6 +2,6 @@
 #include "render/texture_registry.h"
 
 // Registers the game's art as the program ships it: the images the build
-// baked, copied out the first time each is drawn (headless runs copy
-// nothing). A build without them registers the painters instead.
+// baked, uploaded straight from the program's data (nothing is painted or
+// copied). A build without them registers the painters instead.
 void RegisterShippedArt(kiln::TextureRegistry& registry);

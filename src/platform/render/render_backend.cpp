@@ -76,24 +76,25 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     up.texture = nullptr;
     up.fill.reset();
     up.revision = revision;
-    const PixelImage* image = revision ? registry.Get(name) : nullptr;
-    if (!image) return nullptr;
+    const TextureRegistry::PixelView image = revision ? registry.Pixels(name) : TextureRegistry::PixelView{};
+    if (image.empty()) return nullptr;
     up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                   image->width, image->height);
+                                   image.width, image.height);
     if (!up.texture) {
         LogWarning(std::string("render: cannot upload texture ") + std::string(name) + ": " + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(up.texture, nullptr, image->rgba.data(), image->width * 4);
+    SDL_UpdateTexture(up.texture, nullptr, image.rgba, image.width * 4);
+    const size_t bytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
     // Opaque art (sand, sky) skips blending: the software rasteriser fills
     // large hills much faster that way.
     bool opaque = true;
-    for (size_t i = 3; i < image->rgba.size() && opaque; i += 4) opaque = image->rgba[i] == 255;
+    for (size_t i = 3; i < bytes && opaque; i += 4) opaque = image.rgba[i] == 255;
     SDL_SetTextureBlendMode(up.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
     if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        std::vector<uint32_t> texels(image->rgba.size() / 4);
-        const uint8_t* px = image->rgba.data();
+        std::vector<uint32_t> texels(bytes / 4);
+        const uint8_t* px = image.rgba;
         for (uint32_t& t : texels) {
             const uint32_t a = px[3];
             auto pm = [a](uint32_t c) { return (c * a + 127u) / 255u; };
@@ -101,7 +102,7 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
             px += 4;
         }
         up.fill = std::make_unique<FillTexture>();
-        up.fill->Assign(texels.data(), image->width, image->height);
+        up.fill->Assign(texels.data(), image.width, image.height);
         SDL_SetTextureUserData(up.texture, up.fill.get());
     }
     return up.texture;

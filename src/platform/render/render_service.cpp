@@ -16,6 +16,7 @@ struct RenderService::FrameState {
     std::vector<RenderOverlay*> overlays;
     std::vector<Camera*> cameras;
     WorldDraw draw;
+    long frames = 0;
 };
 
 RenderService::RenderService(const RenderConfig& config) {
@@ -81,7 +82,9 @@ void RenderService::Render(World& world) {
     }
 
     backend_->ResetDrawCalls();
-    backend_->UploadRegistered();
+    // The first frame uploads only what it draws, so it shows sooner; the
+    // next one uploads every other texture, before a racer meets it.
+    if (state.frames++ > 0) backend_->UploadRegistered();
     if (state.cameras.empty() || !state.cameras.front()->clearsBackground) backend_->Clear(Color(0, 0, 0, 1));
     for (Camera* cam : state.cameras) {
         if (cam->clearsBackground) backend_->Clear(cam->backgroundColor);

@@ -1,5 +1,7 @@
 #include "render/texture_registry.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -33,7 +35,17 @@ void TextureRegistry::Register(std::string name, PixelImage image) {
     Entry& e = entries_[std::move(name)];
     e.image = std::move(image);
     e.painter = nullptr;
+    e.fixed = {};
     e.painted = true;
+    e.revision = ++revision_;
+}
+
+void TextureRegistry::RegisterStatic(std::string name, PixelView pixels) {
+    Entry& e = entries_[std::move(name)];
+    e.image = PixelImage();
+    e.painter = nullptr;
+    e.fixed = pixels;
+    e.painted = false;
     e.revision = ++revision_;
 }
 
@@ -41,6 +53,7 @@ void TextureRegistry::Register(std::string name, Painter painter) {
     Entry& e = entries_[std::move(name)];
     e.image = PixelImage();
     e.painter = std::move(painter);
+    e.fixed = {};
     e.painted = false;
     e.revision = ++revision_;
 }
@@ -87,14 +100,29 @@ void TextureRegistry::Remove(std::string_view name) {
 
 bool TextureRegistry::Has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
 
-const PixelImage* TextureRegistry::Get(std::string_view name) {
+TextureRegistry::PixelView TextureRegistry::Pixels(std::string_view name) {
     auto it = entries_.find(name);
-    if (it == entries_.end()) return nullptr;
+    if (it == entries_.end()) return {};
     Entry& e = it->second;
+    if (!e.fixed.empty()) return e.fixed;
     if (!e.painted) {
         e.painted = true;
         if (e.painter) e.image = e.painter();
     }
+    if (e.image.empty()) return {};
+    return {e.image.width, e.image.height, e.image.rgba.data()};
+}
+
+const PixelImage* TextureRegistry::Get(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return nullptr;
+    Entry& e = it->second;
+    if (!e.fixed.empty() && !e.painted) {
+        e.painted = true;
+        e.image = PixelImage(e.fixed.width, e.fixed.height);
+        std::copy(e.fixed.rgba, e.fixed.rgba + e.image.rgba.size(), e.image.rgba.begin());
+    }
+    if (e.fixed.empty()) Pixels(name);
     return e.image.empty() ? nullptr : &e.image;
 }
 

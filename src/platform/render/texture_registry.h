@@ -17,17 +17,29 @@ namespace kiln {
 class TextureRegistry {
 public:
     using Painter = std::function<PixelImage()>;
+    // RGBA pixels (rows top to bottom, straight alpha) held elsewhere.
+    struct PixelView {
+        int width = 0;
+        int height = 0;
+        const uint8_t* rgba = nullptr;
+        bool empty() const { return width <= 0 || height <= 0 || !rgba; }
+    };
 
     static TextureRegistry& Shared();
 
     void Register(std::string name, PixelImage image);
     void Register(std::string name, Painter painter);
+    // Pixels that outlive the registry (data built into the program):
+    // nothing is copied.
+    void RegisterStatic(std::string name, PixelView pixels);
     // Decodes PNG or JPEG bytes; false (and a log line) when they are not an image.
     bool RegisterEncoded(std::string name, const std::vector<uint8_t>& bytes);
     void Remove(std::string_view name);
     bool Has(std::string_view name) const;
-    // The pixels, painting them now if needed; nullptr for an unknown name
-    // or a painter that produced nothing.
+    // The pixels, painting them now if needed; empty for an unknown name or
+    // a painter that produced nothing.
+    PixelView Pixels(std::string_view name);
+    // The same as an image of its own (static pixels are copied once).
     const PixelImage* Get(std::string_view name);
     // Raised by every Register/Remove so renderers can drop stale uploads.
     uint64_t revision() const { return revision_; }
@@ -44,6 +56,7 @@ private:
     struct Entry {
         PixelImage image;
         Painter painter;
+        PixelView fixed;  // static pixels, or none
         bool painted = false;
         uint64_t revision = 0;
     };

@@ -144,7 +144,7 @@ TEST_F(OffscreenRender, TexturesComeFromTheRegistryByName) {
 // Painting is paid before the frame that first shows a texture: every
 // registered painter runs once when a frame is rendered, again only when
 // its name is registered anew, and the first frame to draw it finds it ready.
-TEST_F(OffscreenRender, RegisteredTexturesArePaintedOnceBeforeTheyAreShown) {
+TEST_F(OffscreenRender, RegisteredTexturesArePaintedOnceAfterTheFirstFrameBeforeTheyAreShown) {
     int paints = 0;
     const auto painter = [&paints] {
         ++paints;
@@ -154,6 +154,8 @@ TEST_F(OffscreenRender, RegisteredTexturesArePaintedOnceBeforeTheyAreShown) {
         return image;
     };
     TextureRegistry::Shared().Register("test_prepainted", TextureRegistry::Painter(painter));
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(paints, 0) << "the first frame paints only what it shows";
     world.Step(1.0 / 60.0);
     EXPECT_EQ(paints, 1);  // nothing shows it yet
     Sprite& s = AddSprite({0, 0, 0}, Color(1.0f), {8, 8});
@@ -166,6 +168,20 @@ TEST_F(OffscreenRender, RegisteredTexturesArePaintedOnceBeforeTheyAreShown) {
     world.Step(1.0 / 60.0);
     EXPECT_EQ(paints, 2);
     TextureRegistry::Shared().Remove("test_prepainted");
+}
+
+TEST_F(OffscreenRender, StaticPixelsAreDrawnWhereTheyLie) {
+    static const uint8_t kPixels[2 * 2 * 4] = {200, 30, 90, 255, 200, 30, 90, 255, 200, 30, 90, 255, 200, 30, 90, 255};
+    TextureRegistry::Shared().RegisterStatic("test_static", {2, 2, kPixels});
+    EXPECT_EQ(TextureRegistry::Shared().Pixels("test_static").rgba, kPixels) << "not copied";
+    Sprite& s = AddSprite({0, 0, 0}, Color(1.0f), {8, 8});
+    s.texture = "test_static";
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(Pixel(render.ReadFrame(), 100, 50), glm::ivec3(200, 30, 90));
+    const PixelImage* copy = TextureRegistry::Shared().Get("test_static");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->At(1, 1).r, ColorFromBytes(200, 30, 90).r);
+    TextureRegistry::Shared().Remove("test_static");
 }
 
 TEST_F(OffscreenRender, ParticleBurstsLiveForTheirLifetime) {
