@@ -4,6 +4,8 @@
 
 #include "core/entity.h"
 #include "device/log.h"
+#include "game/game_panels_scene.h"
+#include "game/item_menus_scene.h"
 #include "game/race_content.h"
 #include "game/race_scenery.h"
 #include "game/race_templates.h"
@@ -110,6 +112,8 @@ void BuildGamePlay(kiln::World& world) {
     BuildRacers(world, *content, &registry, camera.Get<CameraManager>());
     BuildRaceUi(world, &registry);
     BuildRaceScenery(world, *content);
+    BuildGamePanels(world);
+    BuildItemMenus(world, *content);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "menus/gui_manager.h"
 
+#include "core/world.h"
+#include "menus/pause_gui.h"
+#include "menus/shop_gui.h"
+#include "menus/tutorial_gui.h"
 #include "race/pemble_game_manager.h"
 
 namespace {
@@ -39,4 +43,21 @@ void GUIManager::ShowMainMenuGUI() {
     if (PembleGameManager::instance)
         PembleGameManager::instance->gameState = PembleGameManager::GameState::menu;
     Show(mainMenuGUI, true);
+}
+
+void GUIManager::ShowTutorialGUI() {
+    if (kiln::Entity* e = tutorialGUI.get())
+        if (auto* t = e->Get<TutorialGUI>()) t->Activate();
+}
+void GUIManager::HideTutorialGUI() {
+    world().time().timeScale = 1.0f;
+    Show(tutorialGUI, false);
+}
+void GUIManager::ShowPauseGUI() {
+    if (kiln::Entity* e = pauseGUI.get())
+        if (auto* p = e->Get<PauseGUI>()) p->Activate();
+}
+void GUIManager::ShowShopGUI() {
+    Show(shopGUI, true);
+    ShopGUI::SetShopRunning(true);
 }

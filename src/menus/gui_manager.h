@@ -25,6 +25,11 @@ public:
     void HideGameOverGUI();
     void ShowOneMoreChanceGUI();
     void HideOneMoreChanceGUI();
+    void ShowTutorialGUI();
+    void HideTutorialGUI();
+    void ShowPauseGUI();
+    // The shop panel, its camera and scrolling, then the carousel's activation.
+    void ShowShopGUI();
     // Also puts the race state back to the menu.
     void ShowMainMenuGUI();
 };

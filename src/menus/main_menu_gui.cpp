@@ -1,6 +1,9 @@
 #include "menus/main_menu_gui.h"
 
 #include "core/entity.h"
+#include "menus/gui_manager.h"
+#include "menus/rate_manager.h"
+#include "menus/sounds_manager.h"
 #include "race/pemble_game_manager.h"
 #include "race/score_handler.h"
 #include "ui/text.h"
@@ -32,9 +35,22 @@ void MainMenuGUI::OnFrame() {
 }
 
 void MainMenuGUI::OnPlayButtonClick() {
+    if (SoundsManager::instance) SoundsManager::instance->PlayMenuButtonSound();
     PembleGameManager* game = PembleGameManager::instance;
     // Presses while the scene is still settling are ignored.
     if (!game || !game->StartAccepted()) return;
+    if (game->gameState != PembleGameManager::GameState::menu) return;
     game->StartGame();
     entity().SetActive(false);
+}
+
+void MainMenuGUI::OnShopButtonClick() {
+    if (SoundsManager::instance) SoundsManager::instance->PlayMenuButtonSound();
+    entity().SetActive(false);
+    if (GUIManager::instance) GUIManager::instance->ShowShopGUI();
+}
+
+void MainMenuGUI::OnRateButtonClick() {
+    if (SoundsManager::instance) SoundsManager::instance->PlayMenuButtonSound();
+    if (RateManager::instance) RateManager::instance->rateGame();
 }

@@ -23,7 +23,11 @@ public:
     void OnFrame() override;
     void OnDestroyed() override;
 
+    // Starts a game from the menu state only: a second tap of the same
+    // press (or one during a game) counts no second game.
     void OnPlayButtonClick();
+    void OnShopButtonClick();
+    void OnRateButtonClick();
 
 private:
     // Values last written, so the texts are rebuilt only when they change.

@@ -13,6 +13,7 @@
 #include "race/current_ball_graphic.h"
 #include "race/landing_manager.h"
 #include "race/players_manager.h"
+#include "race/game_events_collection.h"
 #include "race/race_tally.h"
 #include "services/haptics.h"
 
@@ -77,6 +78,9 @@ void BallManager::Land(bool smooth, bool perfect, bool crash, bool bad) {
         tally->perfect += perfect;
         tally->bad += bad;
     }
+    // A good landing of the player earns one special point.
+    if ((smooth || perfect) && CharType == BallType::Player && GameEventsCollection::instance)
+        GameEventsCollection::instance->GetSpecialPoints(1);
     if (smooth) {
         lastLandingBonus = 2;
         landingBonus += 1;

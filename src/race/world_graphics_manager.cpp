@@ -2,6 +2,8 @@
 
 #include "core/world.h"
 #include "race/main_camera.h"
+#include "race/dunes_manager.h"
+#include "race/grounds.h"
 #include "race/pemble_game_manager.h"
 
 namespace {
@@ -24,6 +26,15 @@ void WorldGraphicsManager::OnFrame() {
     if (!game || game->gameState != PembleGameManager::GameState::menu) return;
     SwapWorld();
     SwapBall();
+    SwapGround();
+}
+
+void WorldGraphicsManager::SwapGround() {
+    const Grounds* ground = currentGround.get();
+    const DunesManager* dunes = DunesManager::instance;
+    // The hills share one material: its texture dresses the whole track.
+    if (!ground || ground->Dunes.empty() || !dunes || !dunes->HillsMaterial) return;
+    if (dunes->HillsMaterial->mainTexture != ground->Dunes) dunes->HillsMaterial->mainTexture = ground->Dunes;
 }
 
 void WorldGraphicsManager::SwapWorld() {

@@ -25,4 +25,5 @@ public:
 private:
     void SwapWorld();
     void SwapBall();
+    void SwapGround();
 };

@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "render/live_list.h"
 #include "render/render_backend.h"
+#include "services/screen.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -197,6 +198,10 @@ void UiService::RoutePointer(World&) {
 }
 
 void UiService::PollInput(World& world) {
+    // The screen the game sees is the output the pointer moves over.
+    const glm::vec2 size = screenSize();
+    Screen::width = static_cast<int>(size.x);
+    Screen::height = static_cast<int>(size.y);
     Layout(world);
     RoutePointer(world);
     // What the pointer changed shows at once, also without a render pass.
