@@ -73,6 +73,7 @@ void ItemSelectionMenu::OnFirstFrame() {
     }
     ActivateMenu(0);
     SetItem(0);
+    CheckInfosNumber();
     entity().SetActive(false);
 }
 
