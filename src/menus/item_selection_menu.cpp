@@ -161,7 +161,7 @@ void ItemSelectionMenu::ControlSelectButtons() {
     const MenuScroller* scroller = currentMenu->menuScroller;
     if (item && scroller && scroller->isOnItemElement) {
         if (kiln::Text* t = infoMessage.get(); t && item->property && t->text() != item->property->infoMessage)
-            t->SetText(item->property->infoMessage);
+            t->AssignText(item->property->infoMessage);
         if (!infoMessageActive) StartRoutine(InfoMessageFade());
         if (!setButtonActive) StartRoutine(SetButtonFade());
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "core/component.h"
 #include "render/color.h"
@@ -13,6 +14,9 @@ enum class TextAlign { Left, Center, Right };
 class Text : public Component {
 public:
     void SetText(std::string value) { text_ = std::move(value); }
+    // Copies into the text's own buffer, which a frame can do without
+    // reaching the heap once the buffer is large enough.
+    void AssignText(std::string_view value) { text_.assign(value); }
     const std::string& text() const { return text_; }
 
     Color color{1.0f};
