@@ -10,4 +10,8 @@
 //   sky, cloud_0 .. cloud_2, coin, marker_post, deco_cactus, deco_rock,
 //   deco_palm, crown, particle
 //   ui_panel, ui_button, ui_button_round, ui_bar: white UI shapes to tint
+//   ball_item_<name>, shop_<name>: patterned balls of the item menus and shop
+//   ground_<name>: sands of the item menus; world_<piece>, world_thumb_<name>:
+//   world backdrops and their pictures; ui_sound_on/off, ui_diamond,
+//   ui_select_frame: panel icons
 void RegisterGeneratedArt(kiln::TextureRegistry& registry);
