@@ -1,3 +1,12 @@
+# sg_assets_beside_programs(): the programs of the calling folder find the
+# shipped assets as an installed game does, in "assets" next to them (a link
+# to the source tree's assets).
+function(sg_assets_beside_programs)
+  if(NOT EXISTS ${CMAKE_CURRENT_BINARY_DIR}/assets)
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/assets ${CMAKE_CURRENT_BINARY_DIR}/assets SYMBOLIC)
+  endif()
+endfunction()
+
 # sg_library(NAME DEPS...): a static library of every .cpp in the calling folder.
 function(sg_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -17,6 +26,8 @@ function(sg_test name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${srcs})
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(test_${name} PRIVATE SG_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  sg_assets_beside_programs()
   target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
@@ -24,5 +35,6 @@ endfunction()
 # sg_bench(NAME SOURCE DEPS...): one Google Benchmark program.
 function(sg_bench name source)
   add_executable(bench_${name} ${source})
+  sg_assets_beside_programs()
   target_link_libraries(bench_${name} PRIVATE ${ARGN} benchmark::benchmark)
 endfunction()

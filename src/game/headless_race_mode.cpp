@@ -3,6 +3,7 @@
 
 #include "data/json_text.h"
 #include "framework/game_manager.h"
+#include "framework/lumo_save_system.h"
 #include "framework/save_data.h"
 #include "game/program_options.h"
 #include "game/race_content.h"
@@ -33,6 +34,12 @@ int RunHeadlessRace(const ProgramOptions& options) {
 
     RaceSession session(options.seed);
     GameManager::Instance().InitializeGame();
+    // Progress a headless run makes must reach the file, or the run has
+    // failed: said before the race, not after it.
+    if (!Lumo_SaveSystem::CanSave()) {
+        std::fprintf(stderr, "sandglide: the save file cannot be written: %s\n", Lumo_SaveSystem::GetSavePath().c_str());
+        return kExitFailed;
+    }
     if (options.autoplay) session.EnableAutoplay();
     kiln::World& world = session.world();
     world.Step(kFrameSeconds);  // first frame: the track is laid out
@@ -71,7 +78,15 @@ int RunHeadlessRace(const ProgramOptions& options) {
     out["standings"] = standings;
     out["coinsPicked"] = GameManager::Instance().Score;
     out["playerPlace"] = playerPlace;
+    if (!Lumo_SaveSystem::CanSave()) {
+        std::fprintf(stderr, "sandglide: the save file cannot be written: %s\n", Lumo_SaveSystem::GetSavePath().c_str());
+        return kExitFailed;
+    }
     const std::string text = kiln::json::Dump(out, !options.json);
     std::printf("%s\n", text.c_str());
-    return 0;
+    if (!session.finished()) {
+        std::fprintf(stderr, "sandglide: the race did not end within %.0f s of game time\n", kMaxGameSeconds);
+        return kExitFailed;
+    }
+    return kExitOk;
 }

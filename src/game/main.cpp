@@ -7,11 +7,16 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
     if (!ParseProgramOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "sandglide: %s\n%s", error.c_str(), ProgramUsage());
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::fputs(ProgramUsage(), stdout);
+        return kExitOk;
+    }
+    if (!PrepareRun(options, error)) {
         std::fprintf(stderr, "sandglide: %s\n", error.c_str());
-        std::fprintf(stderr,
-                     "usage: sandglide [--headless] [--race] [--autoplay] [--seed S] [--json] [--frames N]\n"
-                     "                 [--data-dir DIR] [--screenshot FILE [--screenshot-at S]] [--server URL]\n");
-        return 2;
+        return kExitFailed;
     }
     if (options.headless) return options.race ? RunHeadlessRace(options) : RunSplashFrames(options);
     return RunWindow(options);

@@ -1,10 +1,14 @@
 #include "game/program_options.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
 namespace {
+constexpr double kMaxScreenshotAt = 3600.0;
+
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -34,30 +38,33 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string
             out.json = true;
         } else if (a == "--developer") {
             out.developer = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, out.frames) || out.frames < 0) {
-                if (error.empty()) error = "--frames needs a whole number of frames";
+                if (error.empty()) error = "--frames takes a whole number of frames from 0 to " + std::to_string(LONG_MAX);
                 return false;
             }
         } else if (a == "--seed") {
             if (!value(v) || !ParseNumber(v, out.seed)) {
-                if (error.empty()) error = "--seed needs a whole number";
+                if (error.empty()) error = "--seed takes a whole number from 0 to 18446744073709551615";
                 return false;
             }
-        } else if (a == "--data-dir") {
+        } else if (a == "--data-dir" || a == "--assets" || a == "--screenshot") {
             if (!value(v)) return false;
-            out.dataDir = std::string(v);
-        } else if (a == "--screenshot") {
-            if (!value(v)) return false;
-            out.screenshot = std::string(v);
+            // An empty folder would silently mean the default one.
+            if (v.empty()) {
+                error = std::string(a) + " needs a non-empty path";
+                return false;
+            }
+            (a == "--data-dir" ? out.dataDir : a == "--assets" ? out.assets : out.screenshot) = std::string(v);
         } else if (a == "--screenshot-at") {
-            if (!value(v)) return false;
-            try {
-                out.screenshotAt = std::stod(std::string(v));
-            } catch (...) {
-                error = "--screenshot-at needs seconds";
+            double at = 0.0;
+            if (!value(v) || !ParseNumber(v, at) || !std::isfinite(at) || at < 0.0 || at > kMaxScreenshotAt) {
+                if (error.empty()) error = "--screenshot-at takes seconds from 0 to 3600";
                 return false;
             }
+            out.screenshotAt = at;
         } else if (a == "--server") {
             if (!value(v)) return false;
             out.server = std::string(v);
@@ -66,5 +73,29 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string
             return false;
         }
     }
+    if (out.headless && out.race && !out.screenshot.empty()) {
+        // The headless race draws nothing; the offscreen picture is the window run's.
+        error = "--screenshot is not taken by a --headless race; leave out --headless to render offscreen";
+        return false;
+    }
     return true;
+}
+
+const char* ProgramUsage() {
+    return "usage: sandglide [options]\n"
+           "  --headless           no window: the splash frames, or with --race a race\n"
+           "  --race               go straight to a race\n"
+           "  --autoplay           the autoplay policy plays the player's racer\n"
+           "  --seed S             the race's random seed, 0 to 18446744073709551615 (default 1)\n"
+           "  --json               the headless race's result as one line of JSON\n"
+           "  --frames N           headless splash: run N frames (default: until initialised)\n"
+           "  --data-dir DIR       where the save and the preferences live\n"
+           "  --assets DIR         the shipped assets (default: found next to the program)\n"
+           "  --screenshot FILE    render offscreen and write the picture to FILE (PNG)\n"
+           "  --screenshot-at S    seconds of game time before the picture, 0 to 3600 (default 3)\n"
+           "  --server URL         the studio's project server\n"
+           "  --developer          the tuning panels (F1 to F3)\n"
+           "  --help               this text\n"
+           "exit codes: 0 done, 1 the run could not do its job (see the line on standard error),\n"
+           "            2 the command line was refused\n";
 }

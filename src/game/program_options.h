@@ -15,10 +15,26 @@ struct ProgramOptions {
     std::string screenshot;
     double screenshotAt = 3.0;
     std::string server;
+    std::string assets;  // empty: found next to the executable
+    bool help = false;
 };
 
 // Parses argv; on a bad argument writes the reason to error and returns false.
 bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string& error);
+// The usage text of --help and of a bad command line.
+const char* ProgramUsage();
+
+// Exit codes of the program: the run did its job; it could not (missing or
+// refused content, unusable data folder, unwritable save or screenshot);
+// the command line was refused.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Sets the asset and data folders from the options and checks what every
+// run needs: the asset folder, the content table and a data folder that
+// can be written. False with one line for standard error otherwise.
+bool PrepareRun(const ProgramOptions& options, std::string& error);
 
 // The program's modes, each in its own file.
 int RunSplashFrames(const ProgramOptions& options);   // --headless without --race

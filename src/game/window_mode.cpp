@@ -100,6 +100,10 @@ int RunWindow(const ProgramOptions& options) {
         }
         if (windowed && world.time().targetFrameRate > 0) clock.Pace(world.time().targetFrameRate);
     }
+    if (wantShot && !requested) {
+        std::fprintf(stderr, "sandglide: the run ended before the screenshot %s was taken\n", options.screenshot.c_str());
+        result = 1;
+    }
     kiln::PreferenceStore::Current().Save();
     world.RemoveService(audio);
     world.RemoveService(*render);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <algorithm>
 #include <cerrno>
@@ -203,6 +204,22 @@ std::string SetAside(const std::string& path, std::string_view suffix) {
         if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) return "";
     }
     return "";
+}
+
+bool CanWriteIn(const std::string& folder, std::string& why) {
+    if (!CreateFolder(folder)) {
+        why = Exists(folder) ? "not a folder" : "cannot be created";
+        return false;
+    }
+    std::string probe = JoinPath(folder, ".write-test-XXXXXX");
+    int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 bool CreateFolder(const std::string& path) {

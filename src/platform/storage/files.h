@@ -59,6 +59,10 @@ std::string TemporaryPrefixFor(const std::string& path);
 // Returns the name taken, or "" when nothing could be moved.
 std::string SetAside(const std::string& path, std::string_view suffix);
 
+// Creates the folder when missing and tries a file in it; false, with the
+// reason in why, when nothing can be written there.
+bool CanWriteIn(const std::string& folder, std::string& why);
+
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool CreateFolder(const std::string& path);
 // Deletes a file or an empty folder; true when nothing is left at path.

@@ -1,0 +1,35 @@
+#include <string>
+
+#include "game/program_options.h"
+#include "game/race_content.h"
+#include "services/app_info.h"
+#include "storage/asset_folder.h"
+#include "storage/data_folder.h"
+#include "storage/files.h"
+
+bool PrepareRun(const ProgramOptions& options, std::string& error) {
+    if (!options.assets.empty()) {
+        if (!kiln::files::IsFolder(options.assets)) {
+            error = "--assets: not a folder: " + options.assets;
+            return false;
+        }
+        kiln::AppInfo::dataPath = options.assets;
+    }
+    if (kiln::AppInfo::dataPath.empty()) {
+        error = "no assets found next to the program (looked in";
+        for (const std::string& place : kiln::AssetFolderCandidates()) error += " " + place;
+        error += "); give --assets DIR";
+        return false;
+    }
+    if (!ShippedRaceContent()) {
+        error = ShippedRaceContentError();
+        return false;
+    }
+    if (!options.dataDir.empty()) kiln::SetPersistentDataPath(options.dataDir);
+    std::string why;
+    if (!kiln::files::CanWriteIn(kiln::PersistentDataPath(), why)) {
+        error = "data folder unusable: " + kiln::PersistentDataPath() + " (" + why + ")";
+        return false;
+    }
+    return true;
+}
