@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/entity.h"
 #include "core/world.h"
@@ -28,10 +29,33 @@ void AutoplayPolicy::BuildProfile() const {
     profileBuilt_ = !profile_.empty();
 }
 
-bool AutoplayPolicy::Ground(float x, float& y, float& slope) const {
+bool AutoplayPolicy::Ground(float x, float& y, float& slope) const { return GroundFrom(x, nullptr, y, slope); }
+
+bool AutoplayPolicy::GroundFrom(float x, size_t* cursor, float& y, float& slope) const {
     if (!profileBuilt_) BuildProfile();
     if (profile_.size() < 2 || x < profile_.front().x || x > profile_.back().x) return false;
-    auto it = std::lower_bound(profile_.begin(), profile_.end(), x, [](glm::vec2 p, float v) { return p.x < v; });
+    // The first point at or right of x. Walking from the cursor finds the
+    // same point as a search of the whole profile while every point before
+    // the cursor lies left of x; otherwise search.
+    const size_t n = profile_.size();
+    size_t i = cursor ? *cursor : n + 1;
+    if (i <= n && (i == 0 || profile_[i - 1].x < x)) {
+        for (size_t walked = 0; i < n && profile_[i].x < x; ++i, ++walked) {
+            if (walked == 64) {
+                i = n + 1;  // far away: search instead
+                break;
+            }
+        }
+    } else {
+        i = n + 1;
+    }
+    if (i > n) {
+        i = static_cast<size_t>(
+            std::lower_bound(profile_.begin(), profile_.end(), x, [](glm::vec2 p, float v) { return p.x < v; }) -
+            profile_.begin());
+    }
+    if (cursor) *cursor = i;
+    auto it = profile_.begin() + static_cast<std::ptrdiff_t>(i);
     if (it == profile_.begin()) ++it;
     const glm::vec2 a = *(it - 1), b = *it;
     const float dx = std::max(b.x - a.x, 1e-4f);
@@ -48,6 +72,7 @@ AutoplayPolicy::Landing AutoplayPolicy::Predict(glm::vec2 p, glm::vec2 v, bool p
     if (!ball || !physics) return out;
     const float g = physics->gravity().y;
     const float radius = circle ? circle->radius : 0.0f;
+    size_t cursor = SIZE_MAX;  // the first step searches
     for (float t = 0.0f; t < kHorizon; t += kStep) {
         float scale;
         if (press) {
@@ -59,7 +84,7 @@ AutoplayPolicy::Landing AutoplayPolicy::Predict(glm::vec2 p, glm::vec2 v, bool p
         v.y = press ? std::clamp(v.y, ball->minYValue, ball->maxYvel) : std::clamp(v.y, -ball->maxYvel, ball->maxYvel);
         p += v * kStep;
         float y, slope;
-        if (!Ground(p.x, y, slope)) {
+        if (!GroundFrom(p.x, &cursor, y, slope)) {
             out.pastTrack = !profile_.empty() && p.x > profile_.back().x;
             return out;
         }

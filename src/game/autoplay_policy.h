@@ -40,6 +40,9 @@ public:
 
 private:
     void BuildProfile() const;
+    // Ground at x, searching forward from the profile index at (and left
+    // by) *cursor: a predicted flight moves forward in small steps.
+    bool GroundFrom(float x, size_t* cursor, float& y, float& slope) const;
     float LandingCost(const Landing& l) const;
 
     mutable std::vector<glm::vec2> profile_;  // surface points sorted by x

@@ -44,12 +44,15 @@ int RunHeadlessRace(const ProgramOptions& options) {
     kiln::World& world = session.world();
     world.Step(kFrameSeconds);  // first frame: the track is laid out
     session.StartPlayer();
+    const auto raceStart = std::chrono::steady_clock::now();
     while (!session.finished() && world.time().time < kMaxGameSeconds && !world.quitRequested()) {
         world.Step(kFrameSeconds);
     }
 
-    const double wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    const auto wallEnd = std::chrono::steady_clock::now();
+    const double wallMs = std::chrono::duration<double, std::milli>(wallEnd - wallStart).count();
+    const double setupMs = std::chrono::duration<double, std::milli>(raceStart - wallStart).count();
+    const double raceMs = std::chrono::duration<double, std::milli>(wallEnd - raceStart).count();
     const BallManager* player = session.player();
     const RaceTally& tally = session.tally();
     const bool landed = player && player->Landed;
@@ -63,6 +66,10 @@ int RunHeadlessRace(const ProgramOptions& options) {
     out["distanceFeet"] = landed ? GameManager::Instance().distanceCovered : 0;
     out["gameSeconds"] = world.time().time;
     out["wallMilliseconds"] = wallMs;
+    // The wall time in its two parts: building the race up to its start
+    // (scene, save record, first frame), and the race loop itself.
+    out["setupMilliseconds"] = setupMs;
+    out["raceMilliseconds"] = raceMs;
     out["landed"] = landed;
     // The standings as the rows show them: whole feet.
     kiln::json::Json standings = kiln::json::Json::array();

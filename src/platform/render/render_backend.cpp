@@ -11,6 +11,7 @@ namespace kiln {
 
 std::unique_ptr<RenderBackend> RenderBackend::Create(const RenderConfig& config, std::string& error) {
     std::unique_ptr<RenderBackend> b(new RenderBackend());
+    b->directFill_ = config.directFill;
     if (config.offscreen) {
         // 32 bits a pixel, unlocked, no RLE: the direct filler writes into it.
         b->surface_ =
@@ -92,7 +93,7 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     for (size_t i = 3; i < bytes && opaque; i += 4) opaque = image.rgba[i] == 255;
     SDL_SetTextureBlendMode(up.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
-    if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    if (directFill_ && surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
         std::vector<uint32_t> texels(bytes / 4);
         const uint8_t* px = image.rgba;
         for (uint32_t& t : texels) {
@@ -133,7 +134,8 @@ void RenderBackend::Clear(const Color& color) {
 
 bool RenderBackend::FillsDirectly(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                                   const FillTexture*& fill, SDL_Color& color) const {
-    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 || vertexCount <= 0) return false;
+    if (!directFill_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 || vertexCount <= 0)
+        return false;
     fill = nullptr;
     if (texture) {
         fill = static_cast<const FillTexture*>(SDL_GetTextureUserData(texture));

@@ -85,6 +85,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen target
     bool ownsVideo_ = false;
+    bool directFill_ = true;
     std::map<std::string, Uploaded, std::less<>> textures_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -64,7 +64,7 @@ void RenderService::Render(World& world) {
     // Particles move in game time, once per frame whatever the camera count.
     const float dt = world.time().deltaTime;
     for (ParticleSystem* p : LiveList<ParticleSystem>::Of().items()) {
-        if (&p->world() == &world) p->Simulate(dt);
+        if (simulatesParticles && &p->world() == &world) p->Simulate(dt);
     }
 
     state.cameras.clear();

@@ -27,6 +27,10 @@ struct RenderConfig {
     // True renders into memory with no window and no display.
     bool offscreen = false;
     bool vsync = true;
+    // Offscreen: our own triangle filler draws what it can straight into the
+    // image. False leaves every draw to SDL's software renderer (the render
+    // benchmark's yardstick).
+    bool directFill = true;
 };
 
 // Draws every live camera's view of the world (sprites, meshes, particles),
@@ -59,6 +63,9 @@ public:
 
     // Skips presenting (benchmarks of drawing only).
     bool present = true;
+    // False for a second view of a world another service already renders:
+    // its particles then move once a frame, not twice.
+    bool simulatesParticles = true;
 
     void Render(World& world) override;
     RenderBackend& backend() { return *backend_; }
