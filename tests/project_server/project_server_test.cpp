@@ -118,7 +118,8 @@ TEST_F(ProjectServerTest, HouseAdAnswersHaveTheirShapes) {
 TEST_F(ProjectServerTest, EveryServedFileIsTheBundledFile) {
     auto files = Post("/ostrelads/scripts/fetchcpadurl.php", FileListForm());
     ASSERT_TRUE(files);
-    for (const Json& entry : Json::parse(files->body)["Data"]) {
+    const Json list = Json::parse(files->body);
+    for (const Json& entry : list["Data"]) {
         const std::string link = entry["FileLink"];
         auto file = Get("/ostrelads/ads/" + link);
         ASSERT_TRUE(file) << link;

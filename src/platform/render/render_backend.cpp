@@ -73,17 +73,25 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     if (it != textures_.end() && it->second.revision == revision) return it->second.texture;
     if (it == textures_.end()) it = textures_.emplace(std::string(name), Uploaded{}).first;
     Uploaded& up = it->second;
-    if (up.texture) SDL_DestroyTexture(up.texture);
-    up.texture = nullptr;
-    up.fill.reset();
     up.revision = revision;
     const TextureRegistry::PixelView image = revision ? registry.Pixels(name) : TextureRegistry::PixelView{};
-    if (image.empty()) return nullptr;
-    up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                   image.width, image.height);
-    if (!up.texture) {
-        LogWarning(std::string("render: cannot upload texture ") + std::string(name) + ": " + SDL_GetError());
-        return nullptr;
+    // New pixels of the same size (a video frame) go into the uploaded
+    // texture in place: nothing is created or allocated.
+    const bool inPlace = up.texture && !image.empty() && image.width == up.width && image.height == up.height;
+    if (!inPlace) {
+        if (up.texture) SDL_DestroyTexture(up.texture);
+        up.texture = nullptr;
+        up.fill.reset();
+        if (image.empty()) return nullptr;
+        up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
+        if (!up.texture) {
+            LogWarning(std::string("render: cannot upload texture ") + std::string(name) + ": " + SDL_GetError());
+            return nullptr;
+        }
+        up.width = image.width;
+        up.height = image.height;
+        SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(up.texture, nullptr, image.rgba, image.width * 4);
     const size_t bytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
@@ -92,9 +100,9 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     bool opaque = true;
     for (size_t i = 3; i < bytes && opaque; i += 4) opaque = image.rgba[i] == 255;
     SDL_SetTextureBlendMode(up.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
     if (directFill_ && surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        std::vector<uint32_t> texels(bytes / 4);
+        std::vector<uint32_t>& texels = texelScratch_;
+        texels.resize(bytes / 4);
         const uint8_t* px = image.rgba;
         for (uint32_t& t : texels) {
             const uint32_t a = px[3];
@@ -102,7 +110,7 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
             t = a << 24 | pm(px[0]) << 16 | pm(px[1]) << 8 | pm(px[2]);
             px += 4;
         }
-        up.fill = std::make_unique<FillTexture>();
+        if (!up.fill) up.fill = std::make_unique<FillTexture>();
         up.fill->Assign(texels.data(), image.width, image.height);
         SDL_SetTextureUserData(up.texture, up.fill.get());
     }
@@ -117,6 +125,15 @@ void RenderBackend::UploadRegistered() {
     pendingNames_.clear();
     registry.ForEachName([this](std::string_view name) { pendingNames_.emplace_back(name); });
     for (const std::string& name : pendingNames_) Texture(name);
+    // Uploads of removed textures (a closed house ad's images) go with them.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (registry.Has(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = textures_.erase(it);
+    }
 }
 
 glm::ivec2 RenderBackend::TextureSize(SDL_Texture* texture) const {

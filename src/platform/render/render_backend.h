@@ -73,6 +73,8 @@ private:
     struct Uploaded {
         SDL_Texture* texture = nullptr;
         uint64_t revision = 0;
+        int width = 0;
+        int height = 0;
         // Offscreen copy in the surface's format; the SDL texture's user
         // data points at it.
         std::unique_ptr<FillTexture> fill;
@@ -95,6 +97,7 @@ private:
     int drawCalls_ = 0;
     uint64_t registryRevision_ = 0;
     std::vector<std::string> pendingNames_;
+    std::vector<uint32_t> texelScratch_;  // offscreen conversion, reused
 };
 
 }  // namespace kiln

@@ -37,7 +37,8 @@ void TextureRegistry::Register(std::string name, PixelImage image) {
     e.painter = nullptr;
     e.fixed = {};
     e.painted = true;
-    e.revision = ++revision_;
+    e.revision = ++sequence_;
+    ++revision_;
 }
 
 void TextureRegistry::RegisterStatic(std::string name, PixelView pixels) {
@@ -46,7 +47,8 @@ void TextureRegistry::RegisterStatic(std::string name, PixelView pixels) {
     e.painter = nullptr;
     e.fixed = pixels;
     e.painted = false;
-    e.revision = ++revision_;
+    e.revision = ++sequence_;
+    ++revision_;
 }
 
 void TextureRegistry::Register(std::string name, Painter painter) {
@@ -55,7 +57,24 @@ void TextureRegistry::Register(std::string name, Painter painter) {
     e.painter = std::move(painter);
     e.fixed = {};
     e.painted = false;
-    e.revision = ++revision_;
+    e.revision = ++sequence_;
+    ++revision_;
+}
+
+bool TextureRegistry::UpdatePixels(std::string_view name, const uint8_t* rgba, int width, int height) {
+    auto it = entries_.find(name);
+    if (it == entries_.end() || width <= 0 || height <= 0) return false;
+    Entry& e = it->second;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    e.image.width = width;
+    e.image.height = height;
+    e.image.rgba.resize(bytes);
+    std::copy(rgba, rgba + bytes, e.image.rgba.begin());
+    e.painter = nullptr;
+    e.fixed = {};
+    e.painted = true;
+    e.revision = ++sequence_;
+    return true;
 }
 
 bool TextureRegistry::RegisterEncoded(std::string name, const std::vector<uint8_t>& bytes) {

@@ -34,6 +34,10 @@ public:
     void RegisterStatic(std::string name, PixelView pixels);
     // Decodes PNG or JPEG bytes; false (and a log line) when they are not an image.
     bool RegisterEncoded(std::string name, const std::vector<uint8_t>& bytes);
+    // Replaces the pixels of a registered texture in place (video frames):
+    // no allocation while the size stays, and renderers re-upload it the
+    // next time they draw it. False for a name not registered.
+    bool UpdatePixels(std::string_view name, const uint8_t* rgba, int width, int height);
     void Remove(std::string_view name);
     bool Has(std::string_view name) const;
     // The pixels, painting them now if needed; empty for an unknown name or
@@ -41,9 +45,10 @@ public:
     PixelView Pixels(std::string_view name);
     // The same as an image of its own (static pixels are copied once).
     const PixelImage* Get(std::string_view name);
-    // Raised by every Register/Remove so renderers can drop stale uploads.
+    // Raised by every Register/Remove so renderers can drop stale uploads
+    // and upload new textures before they are first shown.
     uint64_t revision() const { return revision_; }
-    // Revision at which name was last registered (0: unknown).
+    // Revision at which name's pixels last changed (0: unknown).
     uint64_t RevisionOf(std::string_view name) const;
     // Calls f(name) for every registered name, in name order. f must not
     // register or remove textures.
@@ -62,6 +67,7 @@ private:
     };
     std::map<std::string, Entry, std::less<>> entries_;
     uint64_t revision_ = 0;
+    uint64_t sequence_ = 0;  // of entry revisions; pixel updates leave revision_ alone
 };
 
 }  // namespace kiln
