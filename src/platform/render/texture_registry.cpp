@@ -110,6 +110,17 @@ bool TextureRegistry::RegisterEncoded(std::string name, const std::vector<uint8_
     return true;
 }
 
+PixelImage* TextureRegistry::MutablePixels(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end() || !it->second.painted) return nullptr;
+    return &it->second.image;
+}
+
+void TextureRegistry::MarkChanged(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it != entries_.end()) it->second.revision = ++sequence_;
+}
+
 void TextureRegistry::Remove(std::string_view name) {
     auto it = entries_.find(name);
     if (it == entries_.end()) return;

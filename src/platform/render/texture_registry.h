@@ -38,6 +38,11 @@ public:
     // no allocation while the size stays, and renderers re-upload it the
     // next time they draw it. False for a name not registered.
     bool UpdatePixels(std::string_view name, const uint8_t* rgba, int width, int height);
+    // Direct access for a writer that fills the pixels itself (a video
+    // frame converted straight into the texture); call MarkChanged after.
+    // Null for a name not registered or a painter not yet run.
+    PixelImage* MutablePixels(std::string_view name);
+    void MarkChanged(std::string_view name);
     void Remove(std::string_view name);
     bool Has(std::string_view name) const;
     // The pixels, painting them now if needed; empty for an unknown name or

@@ -59,12 +59,20 @@ bool VideoClip::Open(const std::string& path, std::string& error) {
         error = "cannot open video " + path + ": " + AvError(r);
         return false;
     }
-    // A short clip's header tells everything; do not read seconds of it ahead.
-    c->format->max_analyze_duration = AV_TIME_BASE / 2;
-    r = avformat_find_stream_info(c->format, nullptr);
-    if (r < 0) {
-        error = "cannot read video " + path + ": " + AvError(r);
-        return false;
+    // MP4 headers carry the size already; probing would decode frames
+    // ahead and make opening a slow frame of its own.
+    bool described = false;
+    for (unsigned i = 0; i < c->format->nb_streams; ++i) {
+        const AVCodecParameters* par = c->format->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && par->width > 0 && par->height > 0) described = true;
+    }
+    if (!described) {
+        c->format->max_analyze_duration = AV_TIME_BASE / 2;
+        r = avformat_find_stream_info(c->format, nullptr);
+        if (r < 0) {
+            error = "cannot read video " + path + ": " + AvError(r);
+            return false;
+        }
     }
     const AVCodec* decoder = nullptr;
     c->stream = av_find_best_stream(c->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);

@@ -1,5 +1,6 @@
 #include "video/video_player.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/world.h"
@@ -94,8 +95,6 @@ bool VideoPlayer::OpenSource() {
         return false;
     }
     openedUrl_ = url;
-    const size_t bytes = static_cast<size_t>(clip_.width()) * static_cast<size_t>(clip_.height()) * 4;
-    rgba_.assign(bytes, 0);
     // The texture exists (black) from the start so that a unit can show it.
     TextureRegistry& registry = TextureRegistry::Shared();
     const PixelImage* current = registry.Has(texture_) ? registry.Get(texture_) : nullptr;
@@ -108,7 +107,12 @@ bool VideoPlayer::OpenSource() {
 }
 
 void VideoPlayer::ShowPending() {
-    clip_.ConvertTo(rgba_.data());
+    // Straight into the texture's pixels: no copy of a whole frame.
+    PixelImage* pixels = TextureRegistry::Shared().MutablePixels(texture_);
+    if (pixels && pixels->width == clip_.width() && pixels->height == clip_.height()) {
+        clip_.ConvertTo(pixels->rgba.data());
+        TextureRegistry::Shared().MarkChanged(texture_);
+    }
     pending_ = false;
     lastFrameTime_ = clip_.frameTime();
     ++framesShown_;
@@ -117,15 +121,27 @@ void VideoPlayer::ShowPending() {
 void VideoPlayer::Advance(double seconds) {
     if (!playing_ || paused_) return;
     using Clock = std::chrono::steady_clock;
+    // Opening is a frame's work of its own.
+    if (!clip_.isOpen()) {
+        OpenSource();
+        return;
+    }
     const auto start = Clock::now();
     const auto budget = std::chrono::duration<double, std::milli>(frameBudgetMs);
-    if (!clip_.isOpen() && !OpenSource()) return;
     playTime_ += seconds;
 
-    bool shown = false;
+    // One step at a time (decode a frame, or convert a due one), while the
+    // budget lasts: a step that would run past it waits for the next frame,
+    // so a large clip spreads its work over the frames. The first step of a
+    // frame always runs, or playback could starve.
+    bool first = true;
     while (true) {
+        const auto now = Clock::now();
+        if (!first && (now - start) + lastStep_ > budget) break;
+        first = false;
+        const auto stepStart = now;
         if (!pending_) {
-            if (reachedEnd_ || Clock::now() - start > budget) break;
+            if (reachedEnd_) break;
             std::string error;
             const VideoClip::Step step = clip_.DecodeNext(error);
             if (step == VideoClip::Step::Error) {
@@ -137,14 +153,13 @@ void VideoPlayer::Advance(double seconds) {
                 break;
             }
             pending_ = true;
+            lastStep_ = std::max(lastStep_ * 0.9, std::chrono::duration<double, std::milli>(Clock::now() - stepStart));
+            continue;
         }
         if (clip_.frameTime() > playTime_) break;
-        // Behind schedule, every due frame is still converted; the budget
-        // ends the catch-up and the rest follows in the next frames.
         ShowPending();
-        shown = true;
+        lastStep_ = std::max(lastStep_ * 0.9, std::chrono::duration<double, std::milli>(Clock::now() - stepStart));
     }
-    if (shown) TextureRegistry::Shared().UpdatePixels(texture_, rgba_.data(), clip_.width(), clip_.height());
 
     if (reachedEnd_ && !pending_ && playTime_ >= lastFrameTime_ + clip_.frameDuration()) {
         if (isLooping) {

@@ -10,6 +10,7 @@
 // clip starts again) and error (the file cannot be opened or decoded; the
 // player stops and does not report an end, so nothing restarts a broken file
 // every frame).
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -71,7 +72,6 @@ private:
     VideoClip clip_;
     std::string texture_;
     std::string openedUrl_;
-    std::vector<uint8_t> rgba_;
     std::vector<std::pair<Handle, ClipEndedHandler>> endedHandlers_;
     std::vector<std::pair<Handle, ErrorHandler>> errorHandlers_;
     Handle nextHandle_ = 1;
@@ -83,6 +83,8 @@ private:
     bool pending_ = false;     // a decoded frame waits for its time
     bool reachedEnd_ = false;  // every frame has been decoded
     double lastFrameTime_ = 0.0;
+    // Cost of a recent decode or convert step (slowly forgotten).
+    std::chrono::duration<double, std::milli> lastStep_{0.0};
 };
 
 }  // namespace kiln
