@@ -16,9 +16,9 @@ using Json = nlohmann::json;
 std::string Signature() { return BundledProjectServer::kSignature; }
 
 std::string ProjectForm() {
-    return "ProjectId=4211&Signature=" + Signature() + "&Version=1.0.0&Platform=Google";
+    return "ProjectId=1207&Signature=" + Signature() + "&Version=1.0.0&Platform=Google";
 }
-std::string PlainForm() { return "ProjectId=4211&Signature=" + Signature() + "&Platform=Google"; }
+std::string PlainForm() { return "ProjectId=1207&Signature=" + Signature() + "&Platform=Google"; }
 std::string PromoForm() { return PlainForm() + "&Brand=Ostrel&Category=Racing"; }
 std::string FileListForm(const std::string& platform = "Google") {
     return "ProjectId1=5301&ProjectId2=5302&ProjectId3=5303&Signature=" + Signature() + "&Platform=" + platform +
@@ -135,22 +135,22 @@ TEST_F(ProjectServerTest, RequestsThatFailTheCheckGetTheRefusalText) {
         std::string body;
     };
     const Case cases[] = {
-        {"/lumo/fetchproject.php", "ProjectId=4211&Signature=wrong-signature-0000000000000000000&Version=1&Platform=Google"},
+        {"/lumo/fetchproject.php", "ProjectId=1207&Signature=wrong-signature-0000000000000000000&Version=1&Platform=Google"},
         {"/lumo/fetchproject.php", "ProjectId=9999&Signature=" + s + "&Version=1&Platform=Google"},
         {"/lumo/fetchproject.php", "Signature=" + s + "&Version=1&Platform=Google"},
-        {"/lumo/fetchproject.php", "ProjectId=4211&Version=1&Platform=Google"},
-        {"/lumo/fetchproject.php", "ProjectId=4211&Signature=" + s + "&Platform=Google"},
-        {"/lumo/fetchproject.php", "ProjectId=4211&Signature=" + s + "&Version=1&Platform=Windows"},
-        {"/lumo/fetchproject.php", "ProjectId=4211x&Signature=" + s + "&Version=1&Platform=Google"},
+        {"/lumo/fetchproject.php", "ProjectId=1207&Version=1&Platform=Google"},
+        {"/lumo/fetchproject.php", "ProjectId=1207&Signature=" + s + "&Platform=Google"},
+        {"/lumo/fetchproject.php", "ProjectId=1207&Signature=" + s + "&Version=1&Platform=Windows"},
+        {"/lumo/fetchproject.php", "ProjectId=1207x&Signature=" + s + "&Version=1&Platform=Google"},
         {"/lumo/fetchproject.php", ""},
-        {"/lumo/fetchadplacements.php", "ProjectId=4211&Signature=" + s},
-        {"/vantor/fetchMediationData.php", "ProjectId=4212&Signature=" + s + "&Platform=Google"},
+        {"/lumo/fetchadplacements.php", "ProjectId=1207&Signature=" + s},
+        {"/vantor/fetchMediationData.php", "ProjectId=1208&Signature=" + s + "&Platform=Google"},
         {"/ostrelads/scripts/fetchcpproject.php", PlainForm()},  // no Brand or Category
         {"/ostrelads/scripts/fetchcpadurl.php", "ProjectId1=5301&Signature=nope&Platform=Google&Count=1"},
         {"/ostrelads/scripts/fetchcpadurl.php", "ProjectId1=5301&Signature=" + s + "&Platform=Google"},
         {"/ostrelads/scripts/fetchcpadurl.php", "ProjectId1=5301&Signature=" + s + "&Platform=Google&Count=2"},
         // A game this project does not promote.
-        {"/ostrelads/scripts/fetchcpadurl.php", "ProjectId1=4211&Signature=" + s + "&Platform=Google&Count=1"},
+        {"/ostrelads/scripts/fetchcpadurl.php", "ProjectId1=1207&Signature=" + s + "&Platform=Google&Count=1"},
     };
     for (const Case& c : cases) {
         auto res = Post(c.path, c.body);
@@ -263,15 +263,15 @@ TEST_F(ProjectServerTest, FaultFlags) {
 TEST_F(ProjectServerTest, RequestsLogNamesFieldsInOrderAndMasksTheSignature) {
     Post("/lumo/fetchproject.php", ProjectForm());
     Post("/ostrelads/scripts/fetchcpadurl.php", FileListForm());
-    Post("/lumo/fetchproject.php", "ProjectId=4211&Signature=wrong&Version=1.0.0&Platform=Google");
+    Post("/lumo/fetchproject.php", "ProjectId=1207&Signature=wrong&Version=1.0.0&Platform=Google");
     Get("/ostrelads/ads/5301/icon.png");
     const auto lines = server.LogLines();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "POST /lumo/fetchproject.php 200 ProjectId=4211 Signature=*** Version=1.0.0 Platform=Google");
+    EXPECT_EQ(lines[0], "POST /lumo/fetchproject.php 200 ProjectId=1207 Signature=*** Version=1.0.0 Platform=Google");
     EXPECT_EQ(lines[1],
               "POST /ostrelads/scripts/fetchcpadurl.php 200 ProjectId1=5301 ProjectId2=5302 ProjectId3=5303 "
               "Signature=*** Platform=Google Count=3");
-    EXPECT_EQ(lines[2], "POST /lumo/fetchproject.php refused ProjectId=4211 Signature=*** Version=1.0.0 Platform=Google");
+    EXPECT_EQ(lines[2], "POST /lumo/fetchproject.php refused ProjectId=1207 Signature=*** Version=1.0.0 Platform=Google");
     EXPECT_EQ(lines[3], "GET /ostrelads/ads/5301/icon.png 200");
     EXPECT_EQ(server.LogText().find(Signature()), std::string::npos);
     EXPECT_EQ(server.LogText().find("wrong"), std::string::npos);

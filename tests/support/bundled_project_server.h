@@ -15,8 +15,8 @@
 
 class BundledProjectServer {
 public:
-    static constexpr int kProjectId = 4211;
-    static constexpr const char* kSignature = "sg-7f3c1a9e5b2d48c6a0e4f19b3d7c2e8a51f6";
+    static constexpr int kProjectId = 1207;
+    static constexpr const char* kSignature = "wdl-sg-5c1e0a7b93f24d68be17a2c4f0d9e381";
 
     BundledProjectServer() {
         std::filesystem::copy(SG_PROJECT_SERVER_DATA, dataFolder(), std::filesystem::copy_options::recursive);

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
 
     // The bundled project's own identity, as the game sends it.
     const std::string body =
-        "ProjectId=4211&Signature=sg-7f3c1a9e5b2d48c6a0e4f19b3d7c2e8a51f6&Version=1.0.0&Platform=Google";
+        "ProjectId=1207&Signature=wdl-sg-5c1e0a7b93f24d68be17a2c4f0d9e381&Version=1.0.0&Platform=Google";
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(connections));
     std::atomic<int> failures{0};
     std::atomic<int> ready{0};

@@ -1,7 +1,7 @@
 #pragma once
 // One line per request: method, path, status, then the form fields as
 // name=value with values percent-encoded and the signature masked:
-//     POST /lumo/fetchproject.php 200 ProjectId=4211 Signature=*** Version=1.0.0 Platform=Google
+//     POST /lumo/fetchproject.php 200 ProjectId=1207 Signature=*** Version=1.0.0 Platform=Google
 #include <fstream>
 #include <mutex>
 #include <string>

@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
 
     Json table = Json::object();
     Json project = Json::object();
-    project["ProjectId"] = 4211;
+    project["ProjectId"] = 1207;
     // This game's identity as shipped in its settings; the server knows it too.
-    project["Signature"] = "sg-7f3c1a9e5b2d48c6a0e4f19b3d7c2e8a51f6";
+    project["Signature"] = "wdl-sg-5c1e0a7b93f24d68be17a2c4f0d9e381";
     Json record = Json::object();
     record["TestAds"] = true;
     record["ShowAds"] = true;
