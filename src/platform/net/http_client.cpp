@@ -1,9 +1,11 @@
 #include "net/http_client.h"
 
 #include <curl/curl.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "core/component.h"
 #include "device/shared_library.h"
@@ -12,12 +14,23 @@ namespace kiln {
 
 struct HttpClient::Transfer {
     CURL* easy = nullptr;
+    bool started = false;  // handed to the multi handle
     HttpRequestRef request;
     Weak<Component> owner;
     bool hasOwner = false;
     std::size_t maxBytes = 0;
     std::string body;  // kept for libcurl until the transfer ends
     char errorText[CURL_ERROR_SIZE] = {};
+};
+
+// The sockets libcurl asked us to watch, and when it wants its timer run.
+// The vectors keep their capacity, so a poll does not reach the heap.
+struct HttpClient::Sockets {
+    std::vector<pollfd> watched;
+    std::vector<pollfd> ready;
+    std::size_t nextReady = 0;  // where the next frame starts serving ready sockets
+    bool timerSet = false;
+    std::chrono::steady_clock::time_point timerDue;
 };
 
 namespace {
@@ -34,7 +47,8 @@ struct CurlLibrary {
     decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
     decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
     decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_setopt) multi_setopt = nullptr;
+    decltype(&::curl_multi_socket_action) multi_socket_action = nullptr;
     decltype(&::curl_multi_info_read) multi_info_read = nullptr;
     decltype(&::curl_easy_init) easy_init = nullptr;
     decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
@@ -48,7 +62,8 @@ struct CurlLibrary {
              library.Bind(multi_cleanup, "curl_multi_cleanup") &&
              library.Bind(multi_add_handle, "curl_multi_add_handle") &&
              library.Bind(multi_remove_handle, "curl_multi_remove_handle") &&
-             library.Bind(multi_perform, "curl_multi_perform") &&
+             library.Bind(multi_setopt, "curl_multi_setopt") &&
+             library.Bind(multi_socket_action, "curl_multi_socket_action") &&
              library.Bind(multi_info_read, "curl_multi_info_read") && library.Bind(easy_init, "curl_easy_init") &&
              library.Bind(easy_cleanup, "curl_easy_cleanup") && library.Bind(easy_setopt, "curl_easy_setopt") &&
              library.Bind(easy_getinfo, "curl_easy_getinfo") && library.Bind(easy_strerror, "curl_easy_strerror") &&
@@ -75,8 +90,34 @@ bool IsHttpAddress(const std::string& url) {
     return (StartsWithNoCase(url, "http://") && url.size() > 7) || (StartsWithNoCase(url, "https://") && url.size() > 8);
 }
 
-HttpClient::HttpClient(HttpSettings defaults) : defaults_(defaults), previousCurrent_(g_current) {
+HttpClient::HttpClient(HttpSettings defaults)
+    : sockets_(std::make_unique<Sockets>()), defaults_(defaults), previousCurrent_(g_current) {
     g_current = this;
+}
+
+int HttpClient::OnSocket(void*, int socket, int what, void* client, void*) {
+    auto& watched = static_cast<HttpClient*>(client)->sockets_->watched;
+    auto it = std::find_if(watched.begin(), watched.end(), [socket](const pollfd& p) { return p.fd == socket; });
+    if (what == CURL_POLL_REMOVE) {
+        if (it != watched.end()) watched.erase(it);
+        return 0;
+    }
+    short events = 0;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= POLLIN;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= POLLOUT;
+    if (it == watched.end()) {
+        watched.push_back({socket, events, 0});
+    } else {
+        it->events = events;
+    }
+    return 0;
+}
+
+int HttpClient::OnTimer(void*, long timeoutMs, void* client) {
+    Sockets& s = *static_cast<HttpClient*>(client)->sockets_;
+    s.timerSet = timeoutMs >= 0;
+    if (s.timerSet) s.timerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    return 0;
 }
 
 HttpClient::~HttpClient() {
@@ -113,7 +154,15 @@ HttpRequestRef HttpClient::Start(HttpMethod method, std::string url, std::string
         request->Fail("Only http and https addresses can be requested");
         return request;
     }
-    if (!multi_ && Curl().ok) multi_ = Curl().multi_init();
+    if (!multi_ && Curl().ok) {
+        multi_ = Curl().multi_init();
+        if (multi_) {
+            Curl().multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &OnSocket);
+            Curl().multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+            Curl().multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &OnTimer);
+            Curl().multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+        }
+    }
     CURL* easy = multi_ ? Curl().easy_init() : nullptr;
     if (!easy) {
         request->Fail("HTTP transfer could not be set up");
@@ -149,11 +198,6 @@ HttpRequestRef HttpClient::Start(HttpMethod method, std::string url, std::string
         Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.c_str());
         Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
     }
-    if (Curl().multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-        Curl().easy_cleanup(easy);
-        request->Fail("HTTP transfer could not be started");
-        return request;
-    }
     transfers_.push_back(std::move(t));
     return request;
 }
@@ -173,7 +217,7 @@ std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, 
 
 void HttpClient::Detach(Transfer& t) {
     if (!t.easy) return;
-    Curl().multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    if (t.started) Curl().multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
     Curl().easy_cleanup(t.easy);
     t.easy = nullptr;
 }
@@ -209,13 +253,54 @@ void HttpClient::Finish(Transfer& t, int curlCode) {
 void HttpClient::Poll() {
     if (transfers_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
+    std::size_t starts = 0;
     for (auto& t : transfers_) {
         const bool ownerGone = t->hasOwner && (!t->owner || t->owner->destroyed());
         if (ownerGone) t->request->Cancel();
-        if (t->request->done()) Detach(*t);
+        if (t->request->done()) {
+            Detach(*t);
+        } else if (!t->started && starts < kStartsPerPoll) {
+            ++starts;
+            t->started = true;
+            if (Curl().multi_add_handle(multi, t->easy) != CURLM_OK) {
+                t->started = false;
+                t->request->Fail("HTTP transfer could not be started");
+                Detach(*t);
+            }
+        }
     }
+
+    // The timer first: it keeps the time-outs and moves connects on.
+    Sockets& s = *sockets_;
     int running = 0;
-    Curl().multi_perform(multi, &running);
+    const auto start = std::chrono::steady_clock::now();
+    if (s.timerSet && start >= s.timerDue) {
+        s.timerSet = false;
+        Curl().multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    }
+    // One question to the system for every socket, then only the ready ones
+    // are moved on, within the frame's budget; the rest stay ready for the
+    // next frame, which begins with them. The copy stays valid while
+    // libcurl changes the watched list.
+    s.ready = s.watched;
+    const std::size_t n = s.ready.size();
+    if (n > 0 && ::poll(s.ready.data(), n, 0) > 0) {
+        const std::size_t first = s.nextReady % n;
+        for (std::size_t k = 0; k < n; ++k) {
+            const pollfd& p = s.ready[(first + k) % n];
+            int mask = 0;
+            if (p.revents & POLLIN) mask |= CURL_CSELECT_IN;
+            if (p.revents & POLLOUT) mask |= CURL_CSELECT_OUT;
+            if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) mask |= CURL_CSELECT_ERR;
+            if (mask == 0) continue;
+            if (std::chrono::steady_clock::now() - start >= kPollBudget) {
+                s.nextReady = (first + k) % n;
+                break;
+            }
+            Curl().multi_socket_action(multi, p.fd, mask, &running);
+        }
+    }
+
     int left = 0;
     while (CURLMsg* m = Curl().multi_info_read(multi, &left)) {
         if (m->msg != CURLMSG_DONE) continue;
@@ -236,6 +321,16 @@ HttpRequestRef HttpGet(std::string url, Component* owner) {
 
 HttpRequestRef HttpPostForm(std::string url, const HttpForm& form, Component* owner) {
     if (HttpClient* c = HttpClient::Current()) return c->PostForm(std::move(url), form, owner);
+    return FailedHttpRequest(HttpMethod::Post, std::move(url), "No HTTP client is running");
+}
+
+HttpRequestRef HttpGet(std::string url, Component* owner, const HttpSettings& limits) {
+    if (HttpClient* c = HttpClient::Current()) return c->Get(std::move(url), owner, limits);
+    return FailedHttpRequest(HttpMethod::Get, std::move(url), "No HTTP client is running");
+}
+
+HttpRequestRef HttpPostForm(std::string url, const HttpForm& form, Component* owner, const HttpSettings& limits) {
+    if (HttpClient* c = HttpClient::Current()) return c->PostForm(std::move(url), form, owner, limits);
     return FailedHttpRequest(HttpMethod::Post, std::move(url), "No HTTP client is running");
 }
 

@@ -2,7 +2,11 @@
 // The HTTP client: requests run side by side on libcurl's multi interface,
 // which the client drives from the frame loop (step 1, with the input), so
 // the game thread never blocks on the network and every result is written
-// on it. Add the client to the world as a frame service:
+// on it. A poll asks the system once which of the transfers' sockets are
+// ready and moves only those on, until its time budget is spent; sockets
+// left over are served first in the next frame. New transfers start a few
+// per frame, so that a burst of requests does not put all its connects into
+// one frame. Add the client to the world as a frame service:
 //     kiln::HttpClient http;
 //     world.AddService(http);
 // Only http and https addresses are fetched.
@@ -10,6 +14,7 @@
 // A request may name an owner component: once the owner is destroyed, the
 // request is cancelled at the next poll, so nothing of a dead owner is ever
 // completed.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -51,8 +56,18 @@ public:
     // Requests started and not yet completed.
     std::size_t inFlight() const { return transfers_.size(); }
 
+    // Transfers handed to the network per poll at most; later ones wait
+    // their turn (their time-outs start when they are handed on).
+    static constexpr std::size_t kStartsPerPoll = 2;
+    // Wall time after which a poll serves no further socket (one socket's
+    // work, a read of what has arrived, may still end past it).
+    static constexpr std::chrono::microseconds kPollBudget{600};
+
 private:
     struct Transfer;
+    struct Sockets;
+    static int OnSocket(void* easy, int socket, int what, void* client, void* socketData);
+    static int OnTimer(void* multi, long timeoutMs, void* client);
     HttpRequestRef Start(HttpMethod method, std::string url, std::string body, Component* owner,
                          const HttpSettings& limits);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* transfer);
@@ -60,6 +75,7 @@ private:
     void Detach(Transfer& t);
 
     void* multi_ = nullptr;
+    std::unique_ptr<Sockets> sockets_;
     HttpSettings defaults_;
     std::vector<std::unique_ptr<Transfer>> transfers_;
     HttpClient* previousCurrent_ = nullptr;
@@ -69,6 +85,8 @@ private:
 // network error, so a caller always gets an answer.
 HttpRequestRef HttpGet(std::string url, Component* owner = nullptr);
 HttpRequestRef HttpPostForm(std::string url, const HttpForm& form, Component* owner = nullptr);
+HttpRequestRef HttpGet(std::string url, Component* owner, const HttpSettings& limits);
+HttpRequestRef HttpPostForm(std::string url, const HttpForm& form, Component* owner, const HttpSettings& limits);
 
 // Whether the address starts with http:// or https:// (any letter case).
 bool IsHttpAddress(const std::string& url);

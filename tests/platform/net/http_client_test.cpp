@@ -112,6 +112,22 @@ TEST_F(HttpClientTest, GetReturnsTextAndBytes) {
     EXPECT_EQ(http.inFlight(), 0u);
 }
 
+// New transfers are handed to the network a few per frame; a burst still
+// all completes, and a request cancelled while it waits never starts.
+TEST_F(HttpClientTest, ABurstOfRequestsAllCompletes) {
+    std::vector<HttpRequestRef> burst;
+    for (int i = 0; i < 12; ++i) burst.push_back(http.Get(server.url("/hello")));
+    burst.back()->Cancel();
+    for (const auto& r : burst) ASSERT_TRUE(StepUntilDone(r));
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_TRUE(burst[i]->succeeded()) << i << ": " << burst[i]->error();
+        EXPECT_EQ(burst[i]->text(), "hello");
+    }
+    EXPECT_TRUE(burst.back()->cancelled());
+    world.Step(kFrame);
+    EXPECT_EQ(http.inFlight(), 0u);
+}
+
 TEST_F(HttpClientTest, PostSendsAUrlEncodedFormInOrder) {
     HttpForm form;
     form.Add("ProjectId", "42");
@@ -164,7 +180,7 @@ TEST_F(HttpClientTest, ASlowAnswerEndsAtTheTotalTimeOut) {
     HttpSettings limits;
     limits.totalTimeoutMs = 200;
     const auto start = std::chrono::steady_clock::now();
-    auto r = http.Get(server.url("/slow"), nullptr, limits);
+    auto r = HttpGet(server.url("/slow"), nullptr, limits);
     ASSERT_TRUE(StepUntilDone(r, 3000ms));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_TRUE(r->isNetworkError());
