@@ -8,6 +8,7 @@
 #include "core/entity.h"
 #include "core/world.h"
 #include "physics/body.h"
+#include "physics/box2d_step_timers.h"
 #include "physics/collider.h"
 #include "physics/physics_settings.h"
 
@@ -70,6 +71,7 @@ private:
 PhysicsWorld::PhysicsWorld(World& world)
     : world_(world), b2_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))), listener_(std::make_unique<Listener>(*this)) {
     masks_.fill(kAllLayers);
+    SilenceBox2dStepTimers();
     b2_->SetContactListener(listener_.get());
     bodies_.reserve(64);
     colliders_.reserve(256);
