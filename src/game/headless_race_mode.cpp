@@ -5,6 +5,7 @@
 #include "framework/game_manager.h"
 #include "framework/lumo_save_system.h"
 #include "framework/save_data.h"
+#include "game/ad_services.h"
 #include "game/program_options.h"
 #include "game/race_content.h"
 #include "game/race_session.h"
@@ -42,8 +43,10 @@ int RunHeadlessRace(const ProgramOptions& options) {
     }
     if (options.autoplay) session.EnableAutoplay();
     kiln::World& world = session.world();
+    AdServices ads(world);
     world.Step(kFrameSeconds);  // first frame: the track is laid out
     session.StartPlayer();
+    ads.Start();
     const auto raceStart = std::chrono::steady_clock::now();
     while (!session.finished() && world.time().time < kMaxGameSeconds && !world.quitRequested()) {
         world.Step(kFrameSeconds);

@@ -5,6 +5,7 @@
 #include "framework/game_manager.h"
 #include "framework/lumo_enums.h"
 #include "framework/lumo_save_system.h"
+#include "game/ad_services.h"
 #include "game/preference_autosave.h"
 #include "game/program_options.h"
 #include "net/http_client.h"
@@ -49,6 +50,8 @@ int RunSplashFrames(const ProgramOptions& options) {
     world.RegisterScene(splash, BuildSplashScene);
     world.LoadSceneNow(splash);
     InstallPreferenceAutosave(world);
+    AdServices ads(world);
+    ads.Start();
 
     constexpr double kFrameSeconds = 1.0 / 60.0;
     long frames = 0;

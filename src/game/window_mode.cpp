@@ -6,6 +6,7 @@
 #include "audio/audio_system.h"
 #include "core/world.h"
 #include "device/log.h"
+#include "game/ad_services.h"
 #include "game/baked/shipped_art.h"
 #include "game/preference_autosave.h"
 #include "game/program_options.h"
@@ -75,8 +76,10 @@ int RunWindow(const ProgramOptions& options) {
         render->RequestScreenshot(options.screenshot);
         requested = true;
     }
+    AdServices ads(world, &ui);
     world.Step(1.0 / 60.0);
     content->Start();
+    ads.Start();
 
     kiln::RealClock clock;
     int result = 0;
@@ -94,7 +97,7 @@ int RunWindow(const ProgramOptions& options) {
         const double dt = windowed ? std::min(clock.Tick(), 0.1) : 1.0 / 60.0;
         world.Step(dt);
         content->AfterFrame();
-        if (wantShot && !requested && world.time().time >= options.screenshotAt) {
+        if (wantShot && !requested && world.time().unscaledTime >= options.screenshotAt) {
             render->RequestScreenshot(options.screenshot);
             requested = true;
         }

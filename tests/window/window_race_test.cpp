@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "game/program_options.h"
+#include "mediation/vantor_settings.h"
+#include "storage/preference_store.h"
 
 namespace {
 
@@ -47,6 +49,15 @@ TEST(WindowRace, AScreenshotAfterAFewSecondsShowsSkyAndDunes) {
     options.screenshot = shot;
     options.screenshotAt = 5.0;
     options.dataDir = (dir / "data").string();
+    // A returning player who answered the consent dialog: the race is not
+    // covered. The region check goes to a closed local port.
+    std::filesystem::create_directories(options.dataDir);
+    {
+        kiln::PreferenceStore prefs(options.dataDir + "/" + kiln::PreferenceStore::kFileName);
+        prefs.SetInt("ConsentGiven", 1);
+        ASSERT_TRUE(prefs.Save());
+    }
+    VantorSettings::Instance().RegionServiceURL = "http://127.0.0.1:1";
     ASSERT_EQ(RunWindow(options), 0);
 
     SDL_Surface* img = IMG_Load(shot.c_str());

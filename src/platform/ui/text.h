@@ -23,6 +23,8 @@ public:
     int fontSize = 32;
     bool richText = true;
     TextAlign align = TextAlign::Center;
+    // Breaks lines between words to fit the element's width.
+    bool wrap = false;
     // Texts let touches through by default: a score over the race must not
     // swallow the player's touch.
     bool raycastTarget = false;

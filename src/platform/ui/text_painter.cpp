@@ -53,12 +53,6 @@ void TextPainter::Rebuild(RenderBackend& backend, Entry& e, const Text& text) {
     std::vector<TextRun> runs = text.richText ? ParseRichText(text.text(), base)
                                               : std::vector<TextRun>{{text.text(), base}};
     // Lines of runs: a run with line feeds is cut at each.
-    struct Piece {
-        std::string text;
-        Color color;
-        int line;
-        int x = 0, w = 0;
-    };
     std::vector<Piece> pieces;
     int line = 0;
     for (const TextRun& r : runs) {
@@ -72,7 +66,8 @@ void TextPainter::Rebuild(RenderBackend& backend, Entry& e, const Text& text) {
             start = nl + 1;
         }
     }
-    const int lines = line + 1;
+    int lines = line + 1;
+    if (e.wrapWidth > 0) lines = Wrap(font, pieces, e.wrapWidth);
     std::vector<int> lineWidth(static_cast<size_t>(lines), 0);
     for (Piece& p : pieces) {
         int w = 0, h = 0;
@@ -102,14 +97,51 @@ void TextPainter::Rebuild(RenderBackend& backend, Entry& e, const Text& text) {
     if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
 }
 
+int TextPainter::Wrap(TTF_Font* font, std::vector<Piece>& pieces, int width) {
+    std::vector<Piece> out;
+    int line = 0, x = 0, sourceLine = pieces.empty() ? 0 : pieces.front().line;
+    for (const Piece& p : pieces) {
+        if (p.line != sourceLine) {
+            line += p.line - sourceLine;
+            sourceLine = p.line;
+            x = 0;
+        }
+        size_t start = 0;
+        while (start < p.text.size()) {
+            // A word with the spaces that follow it.
+            size_t end = p.text.find(' ', start);
+            end = end == std::string::npos ? p.text.size() : p.text.find_first_not_of(' ', end);
+            if (end == std::string::npos) end = p.text.size();
+            std::string word = p.text.substr(start, end - start);
+            int w = 0, h = 0;
+            TTF_SizeUTF8(font, word.c_str(), &w, &h);
+            std::string bare = word.substr(0, word.find_last_not_of(' ') + 1);
+            int bareW = w;
+            if (bare.size() != word.size()) TTF_SizeUTF8(font, bare.c_str(), &bareW, &h);
+            if (x > 0 && x + bareW > width) {
+                ++line;
+                x = 0;
+            }
+            out.push_back({std::move(word), p.color, line});
+            x += w;
+            start = end;
+        }
+    }
+    pieces = std::move(out);
+    return line + 1;
+}
+
 void TextPainter::Draw(RenderBackend& backend, const Text& text, const glm::vec4& rect, float scale, float alpha,
                        int64_t frame) {
     const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
     const glm::vec3 rgb(text.color);
+    const int wrapWidth = text.wrap ? std::max(1, static_cast<int>(rect.z)) : 0;
     Entry& e = entries_[&text];
     e.lastFrame = frame;
-    if (!e.built || e.pixelSize != px || e.rgb != rgb || e.rich != text.richText || e.text != text.text()) {
+    if (!e.built || e.pixelSize != px || e.rgb != rgb || e.rich != text.richText || e.text != text.text() ||
+        e.wrapWidth != wrapWidth) {
         e.built = true;
+        e.wrapWidth = wrapWidth;
         e.pixelSize = px;
         e.rgb = rgb;
         e.rich = text.richText;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -40,6 +41,7 @@ private:
         int pixelSize = 0;
         glm::vec3 rgb{0.0f};
         bool rich = true;
+        int wrapWidth = 0;  // pixels; 0: lines break only at line feeds
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         int64_t lastFrame = 0;
@@ -47,6 +49,16 @@ private:
     };
     TTF_Font* Font(int pixelSize);
     void Rebuild(RenderBackend& backend, Entry& e, const Text& text);
+    struct Piece {
+        std::string text;
+        Color color;
+        int line;
+        int x = 0, w = 0;
+    };
+    // Re-flows the pieces word by word so that no line is wider than width
+    // (a single word wider than that keeps a line of its own); returns the
+    // number of lines.
+    static int Wrap(TTF_Font* font, std::vector<Piece>& pieces, int width);
 
     std::unordered_map<const Text*, Entry> entries_;
     std::map<int, TTF_Font*> fonts_;
