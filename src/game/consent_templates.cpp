@@ -7,6 +7,7 @@
 #include "mediation/consent_dialogue.h"
 #include "mediation/vantor_game_analytics.h"
 #include "mediation/vantor_privacy_consent.h"
+#include "services/analytics_uploader.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -190,5 +191,5 @@ void RegisterKitTemplates() {
     kiln::TemplateLibrary::Register(Vantor_PrivacyConsent::kLandscapeTemplate, ConsentDialogTemplate(kLandscape));
     kiln::TemplateLibrary::Register(Vantor_PrivacyConsent::kPortraitTemplate, ConsentDialogTemplate(kPortrait));
     kiln::TemplateLibrary::Register(Vantor_GameAnalytics::kTemplatePath,
-                                    [](kiln::World& world) -> kiln::Entity& { return world.Create("GameAnalytics"); });
+                                    [](kiln::World& world) -> kiln::Entity& { return kiln::AnalyticsObject(world); });
 }

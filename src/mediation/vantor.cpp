@@ -7,6 +7,7 @@
 #include "mediation/vantor_game_analytics.h"
 #include "mediation/vantor_privacy_consent.h"
 #include "mediation/vantor_settings.h"
+#include "services/install_attribution.h"
 #include "storage/preference_store.h"
 
 using Ostrel::OstrelAds::OstrelAds;
@@ -119,6 +120,7 @@ void Vantor::StartAnalytics() {
 void Vantor::ConnectAttribution() {
     if (attributionConnected_) return;
     attributionConnected_ = true;
+    kiln::InstallAttribution::GetInstance(VantorSettings::GetAttributionKey()).Connect();
 }
 
 // --- banners ---

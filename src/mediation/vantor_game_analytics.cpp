@@ -6,23 +6,14 @@
 #include "device/log.h"
 #include "framework/shared_utils.h"
 #include "mediation/vantor_settings.h"
+#include "services/analytics.h"
 
 using Ostrel::Shared::Platforms;
 using Ostrel::Shared::SharedUtils;
+using kiln::Analytics;
+using kiln::ProgressionStatus;
 
 namespace {
-// The analytics service's calls.
-enum class ProgressionStatus { Start, Complete, Fail };
-struct AnalyticsSettings {
-    std::string gameKey, secretKey, collectorUrl;
-};
-struct Analytics {
-    static void Initialize(const AnalyticsSettings&) {}
-    static void ProgressionEvent(ProgressionStatus, const std::string&) {}
-    static void ProgressionEvent(ProgressionStatus, const std::string&, const std::string&) {}
-    static void DesignEvent(const std::string&) {}
-};
-
 const VantorSettings::GameAnalyticsIDs* KeysOfBuild() {
     const VantorSettings& s = VantorSettings::Instance();
     switch (s.Platform) {
@@ -43,7 +34,7 @@ bool Vantor_GameAnalytics::InitializeAnalytics() {
         return false;
     }
     GAPrefab = world().Spawn(*tmpl, &transform()).weak();
-    AnalyticsSettings settings;
+    kiln::AnalyticsSettings settings;
     if (const auto* keys = KeysOfBuild()) {
         settings.gameKey = keys->GameKey;
         settings.secretKey = keys->SecretKey;

@@ -23,6 +23,8 @@
 #include "mediation/vantor_settings.h"
 #include "net/http_client.h"
 #include "services/ad_network.h"
+#include "services/analytics.h"
+#include "services/install_attribution.h"
 #include "services/screen.h"
 #include "storage/data_folder.h"
 #include "storage/preference_store.h"
@@ -50,6 +52,8 @@ protected:
         Ostrel::Shared::SharedUtils::Platform = Ostrel::Shared::Platforms::Google;
         kiln::SetLogSink([this](kiln::LogLevel, std::string_view text) { lines.emplace_back(text); }, true);
         Vantor::Instance = nullptr;
+        kiln::Analytics::Reset();
+        kiln::InstallAttribution::Reset();
         Vantor::OnBannerAdLoaded.Clear();
         Vantor::OnRewardedVideoCompleted.Clear();
         RegisterKitTemplates();
@@ -72,6 +76,8 @@ protected:
         Vantor::OnBannerAdLoaded.Clear();
         Vantor::OnRewardedVideoCompleted.Clear();
         kiln::Input::Reset();
+        kiln::Analytics::Reset();
+        kiln::InstallAttribution::Reset();
         kiln::PreferenceStore::ResetCurrent();
         kiln::SetPersistentDataPath("");
         VantorSettings::ResetForTests();

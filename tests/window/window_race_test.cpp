@@ -69,7 +69,8 @@ TEST(WindowRace, AScreenshotAfterAFewSecondsShowsSkyAndDunes) {
     std::set<int> colours;
     for (int x = 0; x < img->w; x += 4) {
         skyTop += Near(PixelAt(img, x, 1), sky, 3);
-        for (int y = img->h / 2; y < img->h; y += 4) {
+        // The bottom strip is the test banner's (smart size: 64 pixels here).
+        for (int y = img->h / 2; y < img->h - 64; y += 4) {
             const Rgb c = PixelAt(img, x, y);
             sand += IsSand(c) && !Near(c, sky, 10);
             ++lowerPixels;

@@ -44,7 +44,8 @@ glm::vec2 BannerUnits(AdBannerSize size, float screenUnitsWide, float screenUnit
         case AdBannerSize::Banner: return {320.0f, 50.0f};
         case AdBannerSize::Large: return {320.0f, 100.0f};
         case AdBannerSize::Rectangle: return {300.0f, 250.0f};
-        case AdBannerSize::Smart: return {screenUnitsWide, screenUnitsHigh > 720.0f ? 90.0f : 50.0f};
+        case AdBannerSize::Smart:
+            return {screenUnitsWide, screenUnitsHigh > 720.0f ? 90.0f : screenUnitsHigh > 400.0f ? 50.0f : 32.0f};
     }
     return {320.0f, 50.0f};
 }

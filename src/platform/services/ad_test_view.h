@@ -15,7 +15,7 @@ class World;
 // interstitial and the rewarded video with its countdown. Sizes are in
 // density-independent units of 1/360 of the screen's shorter side, as on a
 // phone: BANNER 320 x 50, LARGE 320 x 100, RECTANGLE 300 x 250, SMART the
-// full width x 50 (90 on screens taller than 720 units).
+// full width x 32 on screens up to 400 units high, 50 up to 720, 90 above.
 class AdTestView {
 public:
     explicit AdTestView(AdNetwork& network);

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{AdBannerSize::Large, AdBannerPosition::Top, {1080, 1920}, {60, 1620, 960, 300}},
                       StripCase{AdBannerSize::Rectangle, AdBannerPosition::Bottom, {1080, 1920}, {90, 0, 900, 750}},
                       StripCase{AdBannerSize::Smart, AdBannerPosition::Bottom, {1080, 1920}, {0, 0, 1080, 150}},
-                      StripCase{AdBannerSize::Smart, AdBannerPosition::Top, {1280, 720}, {0, 620, 1280, 100}},
+                      StripCase{AdBannerSize::Smart, AdBannerPosition::Top, {1280, 720}, {0, 656, 1280, 64}},
                       StripCase{AdBannerSize::Banner, AdBannerPosition::Bottom, {1280, 720}, {320, 0, 640, 100}}),
     [](const ::testing::TestParamInfo<StripCase>& info) {
         const StripCase& c = info.param;
