@@ -93,7 +93,7 @@ std::string SharedUtils::GetSavePath() {
 
 std::optional<ProjectMeta> SharedUtils::GetMeta() {
     std::string text;
-    if (!kiln::files::ReadText(GetSavePath(), text)) return std::nullopt;
+    if (!kiln::files::ReadText(GetSavePath(), text, MaxProjectMetaBytes)) return std::nullopt;
     return kiln::json::ReadRecord<ProjectMeta>(text);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ public:
     static std::string StoreURL(Platforms platform, std::string_view appID);
 
     static std::string GetSavePath();
+    // A bigger metadata file is not read (it is a few KB).
+    static inline size_t MaxProjectMetaBytes = 256 * 1024;
     static std::optional<ProjectMeta> GetMeta();
     // Whether the metadata file records that kind of sync for that platform;
     // the entry's own IsSynced flag is not consulted.

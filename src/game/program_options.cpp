@@ -73,9 +73,9 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string
             return false;
         }
     }
-    if (out.headless && out.race && !out.screenshot.empty()) {
-        // The headless race draws nothing; the offscreen picture is the window run's.
-        error = "--screenshot is not taken by a --headless race; leave out --headless to render offscreen";
+    if (out.headless && !out.screenshot.empty()) {
+        // Headless runs draw nothing; the offscreen picture is the window run's.
+        error = "--screenshot is not taken by a --headless run; leave out --headless to render offscreen";
         return false;
     }
     return true;

@@ -313,7 +313,7 @@ bool ParseRaceContent(std::string_view text, RaceContent& out, std::string& erro
 
 bool LoadRaceContent(const std::string& path, RaceContent& out, std::string& error) {
     std::string text;
-    const kiln::files::ReadStatus status = kiln::files::ReadTextLimited(path, RaceContentRanges::kMaxFileBytes, text);
+    const kiln::files::ReadStatus status = kiln::files::ReadTextLimited(path, RaceContentRanges::MaxFileBytes, text);
     if (status != kiln::files::ReadStatus::Ok) {
         error = path + ": " + kiln::files::ReadStatusName(status);
         return false;

@@ -78,7 +78,8 @@ struct RaceContent {
 // into an int that overflows or the track takes forever to build, so a table
 // outside them is refused as a whole.
 struct RaceContentRanges {
-    static constexpr size_t kMaxFileBytes = 1024 * 1024;
+    // The biggest table file read (the shipped one is about 6 KB).
+    static inline size_t MaxFileBytes = 1024 * 1024;
     static constexpr size_t kMaxHills = 32;
     static constexpr size_t kMaxKnots = 64;
     static constexpr size_t kMaxEnvironments = 16;
@@ -99,7 +100,7 @@ struct RaceContentRanges {
 // that is missing, of the wrong kind or out of range (e.g.
 // "hills[2].knots[3].y: 1e+30 is outside -50 .. 50").
 bool ParseRaceContent(std::string_view text, RaceContent& out, std::string& error);
-// Reads the table file (at most RaceContentRanges::kMaxFileBytes); the
+// Reads the table file (at most RaceContentRanges::MaxFileBytes); the
 // error starts with the path.
 bool LoadRaceContent(const std::string& path, RaceContent& out, std::string& error);
 // The shipped table (race/dunes.json of the asset folder), read once per run.

@@ -111,7 +111,7 @@ TEST(ShippedContent, ValuesOutOfRangeRefuseTheTableNamingTheField) {
     EXPECT_TRUE(ParseRaceContent(shippedText, out, error)) << error;
 
     TempFolder folder;
-    ASSERT_TRUE(kiln::files::WriteText(folder / "big.json", std::string(RaceContentRanges::kMaxFileBytes + 1, ' ')));
+    ASSERT_TRUE(kiln::files::WriteText(folder / "big.json", std::string(RaceContentRanges::MaxFileBytes + 1, ' ')));
     EXPECT_FALSE(LoadRaceContent(folder / "big.json", out, error));
     EXPECT_EQ(error, folder / "big.json" + ": over its size limit");
 }
