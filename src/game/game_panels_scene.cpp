@@ -13,6 +13,10 @@
 #include "menus/shop_item.h"
 #include "menus/sounds_manager.h"
 #include "menus/tutorial_gui.h"
+#include "race/pemble_game_manager.h"
+#include "framework/save_data.h"
+#include "race/ball_manager.h"
+#include "race/players_manager.h"
 #include "race/race_score_feed.h"
 #include "render/camera.h"
 #include "render/sprite.h"
@@ -45,6 +49,20 @@ kiln::Entity& Panel(kiln::World& world, kiln::Entity& root, const char* name, bo
 kiln::Image& Icon(kiln::World& world, kiln::Entity& parent, const char* name, const char* texture, glm::vec2 anchor,
                   glm::vec2 at, float size) {
     return Picture(world, parent, name, texture, kiln::Color(1.0f), anchor, at, {size, size});
+}
+
+// Lets the racers go as the main menu's play does: the player's saved base
+// speed, then the racers.
+void StartRacers(kiln::World& world) {
+    kiln::Entity* e = world.FindWithTag("Player");
+    BallManager* bm = e ? e->Get<BallManager>() : nullptr;
+    if (!bm) return;
+    bm->IncreaseXSpeed(SaveData::Instance ? SaveData::Instance->PlayerBaseSpeed : SaveData{}.PlayerBaseSpeed);
+    if (PlayersManager::Instance) {
+        PlayersManager::Instance->EnablePlayers();
+    } else {
+        bm->EnableMovement();
+    }
 }
 
 template <class T>
@@ -123,7 +141,10 @@ void BuildMainMenu(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
             if (!w->activeScene().empty()) w->LoadScene(w->activeScene());
             return;
         }
+        const PembleGameManager* game = PembleGameManager::instance;
+        const bool accepted = game && game->StartAccepted() && game->gameState == PembleGameManager::GameState::menu;
         p->OnPlayButtonClick();
+        if (accepted) StartRacers(*w);
     });
     Button(world, panel, "ShopButton", "SHOP", kBlue, kCentre, {-140.0f, -190.0f}, {260.0f, 100.0f},
            [p] { p->OnShopButtonClick(); });
@@ -142,7 +163,8 @@ void BuildShop(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
     cam.depth = 10;
     cam.backgroundColor = kiln::ColorFromBytes(40, 34, 70);
     camera.Add<ShopCamera>();
-    camera.SetActive(false);
+    // Drawn only while the shop is open.
+    cam.SetEnabled(false);
 
     kiln::Entity& container = world.Create("ShopItemContainer");
     container.transform().SetPosition({0.0f, kShopHeight + 0.5f, 0.0f});
@@ -169,8 +191,8 @@ void BuildShop(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
                                     .weak<kiln::Image>();
     c.selectedItemPriceText = Label(world, panel, "Price", "", 44, kCentre, {40.0f, -320.0f}, {160.0f, 60.0f},
                                     kiln::TextAlign::Left).weak<kiln::Text>();
-    Icon(world, panel, "Diamond", "ui_diamond", {0.0f, 1.0f}, {70.0f, -80.0f}, 56.0f);
-    c.specialPointsText = Label(world, panel, "SpecialPoints", "0", 48, {0.0f, 1.0f}, {240.0f, -80.0f}, {260.0f, 60.0f},
+    Icon(world, panel, "Diamond", "ui_diamond", {1.0f, 1.0f}, {-300.0f, -80.0f}, 56.0f);
+    c.specialPointsText = Label(world, panel, "SpecialPoints", "0", 48, {1.0f, 1.0f}, {-130.0f, -80.0f}, {260.0f, 60.0f},
                                 kiln::TextAlign::Left).weak<kiln::Text>();
     ShopGUI* p = &c;
     c.unlockButton = Button(world, panel, "UnlockButton", "UNLOCK", kGreen, {0.5f, 0.0f}, {0.0f, 110.0f}, {400.0f, 110.0f},
@@ -183,26 +205,31 @@ void BuildShop(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
     gui.shopGUI = panel.weak();
 }
 
+// A column right of the race's standings, which stay readable beside it.
 void BuildGameOver(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
-    kiln::Entity& panel = Panel(world, root, "GameOverGUI", true);
+    kiln::Entity& panel = Panel(world, root, "GameOverGUI", false);
     auto& c = panel.Add<GameOverGUI>();
-    Label(world, panel, "Title", "<color=#FCBA29>GAME OVER</color>", 84, kCentre, {0.0f, 330.0f}, {1000.0f, 110.0f});
-    Label(world, panel, "ScoreCaption", "SCORE", 36, kCentre, {-260.0f, 210.0f}, {400.0f, 50.0f});
-    c.scoreText = Label(world, panel, "Score", "0", 64, kCentre, {-260.0f, 150.0f}, {400.0f, 80.0f}).weak<kiln::Text>();
-    Label(world, panel, "BestCaption", "BEST", 36, kCentre, {260.0f, 210.0f}, {400.0f, 50.0f});
-    c.highScoreText = Label(world, panel, "HighScore", "0", 64, kCentre, {260.0f, 150.0f}, {400.0f, 80.0f})
+    kiln::Entity& column = Node(world, panel, "Column", {1.0f, 0.5f}, {-300.0f, 0.0f}, {540.0f, 900.0f});
+    auto& back = column.Add<kiln::Image>();
+    back.texture = "ui_panel";
+    back.color = kDim;
+    Label(world, column, "Title", "<color=#FCBA29>GAME OVER</color>", 64, kCentre, {0.0f, 370.0f}, {520.0f, 90.0f});
+    Label(world, column, "ScoreCaption", "SCORE", 34, kCentre, {-120.0f, 270.0f}, {240.0f, 50.0f});
+    c.scoreText = Label(world, column, "Score", "0", 60, kCentre, {-120.0f, 210.0f}, {240.0f, 80.0f}).weak<kiln::Text>();
+    Label(world, column, "BestCaption", "BEST", 34, kCentre, {120.0f, 270.0f}, {240.0f, 50.0f});
+    c.highScoreText = Label(world, column, "HighScore", "0", 60, kCentre, {120.0f, 210.0f}, {240.0f, 80.0f})
                           .weak<kiln::Text>();
-    Icon(world, panel, "Diamond", "ui_diamond", kCentre, {-80.0f, 50.0f}, 56.0f);
-    c.diamondText = Label(world, panel, "Diamonds", "0", 48, kCentre, {40.0f, 50.0f}, {200.0f, 60.0f},
+    Icon(world, column, "Diamond", "ui_diamond", kCentre, {-60.0f, 110.0f}, 56.0f);
+    c.diamondText = Label(world, column, "Diamonds", "0", 48, kCentre, {60.0f, 110.0f}, {160.0f, 60.0f},
                           kiln::TextAlign::Left).weak<kiln::Text>();
     GameOverGUI* p = &c;
-    Button(world, panel, "PlayButton", "PLAY AGAIN", kGreen, kCentre, {0.0f, -90.0f}, {480.0f, 120.0f},
+    Button(world, column, "PlayButton", "PLAY AGAIN", kGreen, kCentre, {0.0f, -20.0f}, {440.0f, 120.0f},
            [p] { p->OnPlayButtonClick(); });
-    Button(world, panel, "BallShopButton", "SHOP", kBlue, kCentre, {-330.0f, -240.0f}, {280.0f, 100.0f},
+    Button(world, column, "BallShopButton", "SHOP", kBlue, kCentre, {0.0f, -160.0f}, {360.0f, 100.0f},
            [p] { p->OnBallShopClick(); });
-    c.GetCoinButton = Button(world, panel, "GetCoinButton", "BONUS", kBlue, kCentre, {0.0f, -240.0f}, {280.0f, 100.0f},
+    c.GetCoinButton = Button(world, column, "GetCoinButton", "BONUS", kBlue, kCentre, {-95.0f, -280.0f}, {170.0f, 90.0f},
                              [p] { p->OnGetCoinButtonClick(); }).weak<kiln::Button>();
-    Button(world, panel, "ShareButton", "SHARE", kBlue, kCentre, {330.0f, -240.0f}, {280.0f, 100.0f},
+    Button(world, column, "ShareButton", "SHARE", kBlue, kCentre, {95.0f, -280.0f}, {170.0f, 90.0f},
            [p] { p->OnShareButtonClick(); });
     panel.SetActive(false);
     gui.gameOverGUI = panel.weak();

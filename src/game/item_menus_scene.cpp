@@ -9,7 +9,10 @@
 #include "menus/game_menu.h"
 #include "menus/item_menu.h"
 #include "menus/item_selection_menu.h"
+#include "menus/gui_manager.h"
 #include "menus/menu_scroller.h"
+#include "race/pemble_game_manager.h"
+#include "race/race_score_feed.h"
 #include "race/grounds.h"
 #include "render/sprite.h"
 #include "ui/button.h"
@@ -45,15 +48,15 @@ SceneObjectTemplate WorldTemplate(const std::string& name) {
     return {name, [name](kiln::World& world) -> kiln::Entity& {
                 kiln::Entity& root = world.Create(name);
                 if (name == "world_noon") {
-                    WorldSprite(world, root, "world_sun", {9.0f, 6.0f}, {5.0f, 5.0f}, -25);
-                    WorldSprite(world, root, "world_mesas", {0.0f, -3.0f}, {60.0f, 15.0f}, -24);
+                    WorldSprite(world, root, "world_sun", {10.0f, 1.5f}, {3.5f, 3.5f}, -25);
+                    WorldSprite(world, root, "world_mesas", {0.0f, -2.0f}, {48.0f, 9.0f}, -24);
                 } else if (name == "world_dusk") {
                     WorldSprite(world, root, "world_sky_dusk", {0.0f, 0.0f}, {140.0f, 80.0f}, -30);
                     WorldSprite(world, root, "world_dusk_sun", {4.0f, 1.0f}, {9.0f, 9.0f}, -25);
                     WorldSprite(world, root, "world_palms", {-6.0f, -2.0f}, {24.0f, 12.0f}, -24);
                 } else {
                     WorldSprite(world, root, "world_sky_night", {0.0f, 0.0f}, {140.0f, 80.0f}, -30);
-                    WorldSprite(world, root, "world_moon", {-8.0f, 6.0f}, {5.0f, 5.0f}, -25);
+                    WorldSprite(world, root, "world_moon", {-8.0f, 1.5f}, {3.5f, 3.5f}, -25);
                     WorldSprite(world, root, "world_hills_night", {0.0f, -4.0f}, {70.0f, 18.0f}, -24);
                 }
                 return root;
@@ -109,6 +112,27 @@ ItemMenu& BuildMenu(kiln::World& world, kiln::Entity& screen, kiln::Entity& item
     }
     return menu;
 }
+
+// The way into the item selection and the shop: shown while the race waits
+// in the menu, hidden while the selection is open or the camera moves.
+class MenuEntryButtons : public kiln::Component {
+public:
+    GameMenu* menu = nullptr;
+    void OnFrame() override {
+        kiln::Entity* buttons = menu ? menu->buttonsCompound.get() : nullptr;
+        if (!buttons) return;
+        const PembleGameManager* game = PembleGameManager::instance;
+        const kiln::Entity* selection = menu->selectMenu.get();
+        const GUIManager* gui = GUIManager::instance;
+        const kiln::Entity* shop = gui ? gui->shopGUI.get() : nullptr;
+        const kiln::Entity* panelMenu = gui ? gui->mainMenuGUI.get() : nullptr;
+        const bool show = game && game->gameState == PembleGameManager::GameState::menu &&
+                          !(RaceScoreFeed::instance && RaceScoreFeed::instance->started()) && !menu->moving() &&
+                          !(selection && selection->activeSelf()) && !(shop && shop->activeSelf()) &&
+                          !(panelMenu && panelMenu->activeSelf());
+        if (buttons->activeSelf() != show) buttons->SetActive(show);
+    }
+};
 
 }  // namespace
 
@@ -170,7 +194,7 @@ void BuildItemMenus(kiln::World& world, const RaceContent& content) {
                                    [sel, i] { sel->ActivateMenu(i); });
         kiln::Text& counter = Label(world, tab.entity(), "Count", "(0/0)", 30, {0.5f, 0.0f}, {0.0f, -30.0f}, {360.0f, 40.0f});
         kiln::Image& bar = Picture(world, screen, std::string("Fill") + tabNames[i], "ui_bar",
-                                   kiln::Color(0.0f, 0.0f, 0.0f, 0.35f), {0.5f, 1.0f}, {x, -270.0f}, {300.0f, 18.0f});
+                                   kiln::Color(0.0f, 0.0f, 0.0f, 0.35f), {0.5f, 1.0f}, {x, -290.0f}, {300.0f, 18.0f});
         kiln::Image& fill = Picture(world, bar.entity(), "Fill", "ui_bar", kiln::ColorFromBytes(85, 202, 77), kCentre,
                                     {0.0f, 0.0f}, {300.0f, 18.0f});
         fill.fillMethod = kiln::FillMethod::Horizontal;
@@ -192,4 +216,15 @@ void BuildItemMenus(kiln::World& world, const RaceContent& content) {
     GameMenu* gm = &gameMenu;
     Button(world, screen, "BackButton", "BACK", kiln::ColorFromBytes(230, 90, 70), {0.0f, 0.0f}, {200.0f, 90.0f},
            {260.0f, 100.0f}, [gm] { gm->DeactivateSelectMenu(); });
+
+    // The menu's buttons into the selection and the shop.
+    kiln::Entity& entry = Canvas(world, "MenuButtons", 3);
+    Button(world, entry, "ItemsButton", "BALLS & WORLDS", kiln::ColorFromBytes(150, 80, 210), {1.0f, 0.0f},
+           {-260.0f, 90.0f}, {440.0f, 100.0f}, [gm] { gm->ActivateSelectMenu(); });
+    Button(world, entry, "ShopButton", "SHOP", kiln::ColorFromBytes(60, 120, 230), {1.0f, 0.0f}, {-260.0f, 210.0f},
+           {440.0f, 100.0f}, [] {
+               if (GUIManager::instance) GUIManager::instance->ShowShopGUI();
+           });
+    gameMenu.buttonsCompound = entry.weak();
+    gameMenuEntity.Add<MenuEntryButtons>().menu = &gameMenu;
 }

@@ -24,7 +24,7 @@ int Points() { return ScoreHandler::instance ? ScoreHandler::instance->specialPo
 }  // namespace
 
 void ShopGUI::SetShopRunning(bool on) {
-    if (ShopCamera* cam = ShopCamera::instance) cam->entity().SetActive(on);
+    if (ShopCamera* cam = ShopCamera::instance; cam && cam->currentCamera) cam->currentCamera->SetEnabled(on);
     if (ScrollHandler* scroll = ScrollHandler::instance) scroll->SetEnabled(on);
     if (ShopHandler* shop = ShopHandler::instance) {
         shop->SetEnabled(on);

@@ -26,7 +26,8 @@ void RaceScoreFeed::OnFrame() {
         // The racers are let go: the race has begun.
         if (!bm->rigid->simulated() || bm->Landed || bm->dead) return;
         started_ = true;
-        if (game) game->StartGame();
+        // A start through the template menu's play has counted the game already.
+        if (game && game->gameState != PembleGameManager::GameState::game) game->StartGame();
         return;
     }
     GameEventsCollection* events = GameEventsCollection::instance;

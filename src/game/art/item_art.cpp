@@ -1,5 +1,6 @@
 // Art of the item menus and the shop: patterned balls, grounds, world
 // backdrops with their thumbnails, and a few panel icons.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -173,13 +174,17 @@ PixelImage PaintDiamond() {
 }
 
 PixelImage PaintSelectFrame() {
+    // A rounded ring: inside the outer rectangle and outside the inner one.
     PixelImage img(128, 128);
-    FillRoundedRect(img, {0, 0}, {128, 128}, 26, Color(1.0f));
-    FillRoundedRect(img, {9, 9}, {119, 119}, 18, Color(0.0f));
-    // Clear the inside, keeping the ring.
-    ForEachPixel(img, [&](int x, int y, glm::vec2) {
-        Color c = img.At(x, y);
-        if (c.r < 0.5f) img.Set(x, y, Color(0.0f));
+    auto box = [](glm::vec2 p, glm::vec2 half, float r) {
+        const glm::vec2 q = glm::abs(p - glm::vec2(64.0f)) - half + glm::vec2(r);
+        return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+    };
+    ForEachPixel(img, [&](int x, int y, glm::vec2 p) {
+        const float outer = Coverage(box(p, glm::vec2(63.0f), 24.0f));
+        const float inner = Coverage(box(p, glm::vec2(54.0f), 16.0f));
+        const float a = outer * (1.0f - inner);
+        if (a > 0.0f) img.Set(x, y, Color(1.0f, 1.0f, 1.0f, a));
     });
     return img;
 }
@@ -238,7 +243,7 @@ void RegisterItemArt(kiln::TextureRegistry& registry) {
     }));
 
     registry.Register("world_sun", Painter([] { return art::PaintDisc(ColorFromBytes(255, 236, 150), 0.25f, false); }));
-    registry.Register("world_mesas", Painter([] { return art::PaintSkyline(ColorFromBytes(196, 140, 110, 200), true, 3); }));
+    registry.Register("world_mesas", Painter([] { return art::PaintSkyline(ColorFromBytes(214, 170, 140, 150), true, 3); }));
     registry.Register("world_sky_dusk", Painter([] { return art::PaintSkyQuad(ColorFromBytes(70, 50, 120), ColorFromBytes(250, 150, 100), false); }));
     registry.Register("world_dusk_sun", Painter([] { return art::PaintDisc(ColorFromBytes(255, 120, 70), 0.3f, false); }));
     registry.Register("world_palms", Painter([] { return art::PaintPalms(ColorFromBytes(50, 30, 60, 230)); }));
