@@ -211,6 +211,14 @@ std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, 
         r.sizeExceeded_ = true;
         return 0;  // ends the transfer with a write error
     }
+    if (r.body_.empty()) {
+        // A declared length is room made once instead of growth by doubling.
+        curl_off_t declared = -1;
+        Curl().easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+        if (declared > 0 && static_cast<std::size_t>(declared) <= t.maxBytes) {
+            r.body_.reserve(static_cast<std::size_t>(declared));
+        }
+    }
     r.body_.append(data, n);
     return n;
 }
