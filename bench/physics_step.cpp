@@ -2,8 +2,8 @@
 // whole fixed-step work (every-physics-step hooks, world step with the
 // transform sync, contact events, routines waiting for the step) against the
 // bare b2World::Step on the same bodies and shapes in the same run.
-// Goal: ours <= 1.3 x bare. Also how many times faster than real time the
-// headless autoplay race runs. Goal: >= 1000 x.
+// Goal: ours <= 1.1 x bare. Also how many times faster than real time the
+// headless autoplay race runs. Goal: >= 2000 x.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -157,9 +157,9 @@ int main(int argc, char** argv) {
     const double ours = g_steps ? g_ourSeconds / g_steps * 1e6 : 0.0;
     const double bare = g_steps ? g_bareSeconds / g_steps * 1e6 : 0.0;
     std::printf("headline: physics step of a level-22 track with %d racers: ours %.2f us, bare b2World::Step %.2f us, "
-                "%.2f x (goal: <= 1.3 x), %.2f allocations per step (goal: 0)\n",
+                "%.2f x (goal: <= 1.1 x), %.2f allocations per step (goal: 0)\n",
                 kRacers, ours, bare, bare > 0 ? ours / bare : 0.0, g_steps ? static_cast<double>(g_allocs) / g_steps : 0.0);
-    std::printf("headline: headless autoplay level-1 race runs %.0f x faster than real time (goal: >= 1000 x)\n",
+    std::printf("headline: headless autoplay level-1 race runs %.0f x faster than real time (goal: >= 2000 x)\n",
                 g_realTimeFactor);
     return 0;
 }
