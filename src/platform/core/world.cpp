@@ -69,6 +69,7 @@ void World::FlushCreation() {
         if (!c->firstFrameQueued_) {
             c->firstFrameQueued_ = true;
             firstFrame_.push_back(c);
+            firstFrameReady_ = true;
         }
     }
     awaitingCreate_.clear();
@@ -80,6 +81,7 @@ void World::OnComponentAttached(Component& c) {
 }
 
 void World::OnLiveChanged(Component& c, bool wasLive) {
+    if (c.live_ && c.firstFrameQueued_ && !c.firstFrameDone_) firstFrameReady_ = true;
     if (c.live_ && !wasLive) {
         c.OnEnable();
     } else if (!c.live_ && wasLive) {
@@ -259,6 +261,8 @@ void World::RunPhysicsStep(float dt) {
 }
 
 void World::RunFirstFrames() {
+    if (!firstFrameReady_) return;
+    firstFrameReady_ = false;
     size_t kept = 0;
     for (size_t i = 0; i < firstFrame_.size(); ++i) {
         Component* c = firstFrame_[i];

@@ -151,6 +151,10 @@ private:
     std::vector<FrameService*> services_;
 
     std::vector<Component*> firstFrame_;
+    // Something in firstFrame_ may be ready for its first frame: a component
+    // was queued or came alive. Otherwise the queue holds only inactive ones
+    // (hidden panels) and the frame skips it.
+    bool firstFrameReady_ = false;
     std::vector<Component*> frameHooks_;
     std::vector<Component*> afterFrameHooks_;
     std::vector<Component*> physicsHooks_;

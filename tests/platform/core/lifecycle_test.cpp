@@ -92,6 +92,20 @@ TEST_F(LifecycleTest, InactiveEntitiesGetNoHooksUntilActivated) {
     EXPECT_EQ(log, (std::vector<std::string>{"c.disable"}));
 }
 
+// A component switched off before its first frame waits, however many
+// frames pass, and gets it on the first frame it is live again.
+TEST_F(LifecycleTest, FirstFrameWaitsForAComponentDisabledBeforeIt) {
+    Entity& e = world.Create("a");
+    auto& r = e.Add<Recorder>(log, "a");
+    r.SetEnabled(false);
+    world.RunFor(0.1, 0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.create", "a.enable", "a.disable"}));
+    log.clear();
+    r.SetEnabled(true);
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.enable", "a.first", "a.frame", "a.after"}));
+}
+
 TEST_F(LifecycleTest, DisabledComponentSkipsHooksAndAppPauseReachesLiveOnes) {
     Entity& e = world.Create("a");
     auto& r = e.Add<Recorder>(log, "a");
