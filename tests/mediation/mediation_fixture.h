@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,8 +89,15 @@ protected:
 
     kiln::PreferenceStore& prefs() { return kiln::PreferenceStore::Current(); }
     void Run(double seconds) { world.RunFor(seconds, kFrame); }
+    // Frames of the manual clock; while an HTTP request is out, each frame
+    // also waits a millisecond of real time for the server's answer.
     bool RunUntil(const std::function<bool()>& done, double seconds = 5.0) {
-        return world.RunUntil(done, seconds, kFrame);
+        for (double t = 0.0; !done(); t += kFrame) {
+            if (t >= seconds) return false;
+            if (http.inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            world.Step(kFrame);
+        }
+        return true;
     }
     // Initialize() and the consent flow up to the started wrapper, for a
     // player who once consented unless the test stored another answer.
