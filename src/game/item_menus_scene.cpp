@@ -99,7 +99,18 @@ ItemMenu& BuildMenu(kiln::World& world, kiln::Entity& screen, kiln::Entity& item
         prop.costType = offer.cost;
         prop.price = offer.price;
         switch (type) {
-            case ItemMenu::MenuType::balls: prop.item = race_templates::PlayerBall(content, offer.look); break;
+            case ItemMenu::MenuType::balls: {
+                prop.item = race_templates::PlayerBall(content, offer.look);
+                // A ball of the item menu is worn over the character's look.
+                if (&offer != &offers.front()) {
+                    prop.item.build = [build = prop.item.build](kiln::World& w) -> kiln::Entity& {
+                        kiln::Entity& ball = build(w);
+                        if (auto* sprite = ball.Get<kiln::Sprite>()) sprite->sortingOrder = kBallSortingOrder + 2;
+                        return ball;
+                    };
+                }
+                break;
+            }
             case ItemMenu::MenuType::worlds: prop.item = WorldTemplate(offer.name); break;
             case ItemMenu::MenuType::grounds: {
                 auto& ground = item.Add<Grounds>();

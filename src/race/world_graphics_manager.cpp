@@ -1,5 +1,7 @@
 #include "race/world_graphics_manager.h"
 
+#include <vector>
+
 #include "core/world.h"
 #include "race/main_camera.h"
 #include "race/dunes_manager.h"
@@ -49,8 +51,14 @@ void WorldGraphicsManager::SwapWorld() {
 
 void WorldGraphicsManager::SwapBall() {
     if (!currentBallObject || SameName(scene_ball, currentBallObject)) return;
-    if (kiln::Entity* old = scene_ball.get()) world().Destroy(*old);
     kiln::Entity& placed = world().Spawn(currentBallObject.build);
     placed.SetName(currentBallObject.name);
+    if (kiln::Entity* old = scene_ball.get()) {
+        // What rides on the ball (looks, effects) moves to the new one.
+        const std::vector<kiln::Transform*> riders = old->transform().children();
+        for (kiln::Transform* rider : riders) rider->SetParent(&placed.transform(), false);
+        placed.transform().SetPosition(old->transform().position());
+        world().Destroy(*old);
+    }
     scene_ball = placed.weak();
 }

@@ -123,8 +123,11 @@ TEST_F(ShippedScene, TheChosenBallGroundAndWorldDressTheRace) {
     ASSERT_TRUE(graphics->scene_ball);
     EXPECT_EQ(graphics->scene_ball->name(), "ball_player") << "the first ball";
 
+    // A look riding on the ball (a character's) moves to the chosen ball.
+    world().Create("Rider", &graphics->scene_ball->transform());
     Choose(0, 2);  // ocean: 10 good landings
     EXPECT_EQ(graphics->scene_ball->name(), "ball_item_ocean");
+    EXPECT_NE(graphics->scene_ball->transform().Find("Rider"), nullptr);
     Choose(1, 2);  // snow: 15 good landings
     ASSERT_TRUE(DunesManager::instance && DunesManager::instance->HillsMaterial);
     EXPECT_EQ(DunesManager::instance->HillsMaterial->mainTexture, "ground_snow");
