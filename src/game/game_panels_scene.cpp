@@ -51,9 +51,19 @@ kiln::Image& Icon(kiln::World& world, kiln::Entity& parent, const char* name, co
     return Picture(world, parent, name, texture, kiln::Color(1.0f), anchor, at, {size, size});
 }
 
-// Lets the racers go as the main menu's play does: the player's saved base
-// speed, then the racers.
+// Lets the racers go: through the framework main menu's play when the scene
+// has one (its start counter and level flow), else as that play does, with
+// the player's saved base speed and then the racers.
 void StartRacers(kiln::World& world) {
+    if (kiln::Entity* main = world.FindByName("MainMenu")) {
+        if (kiln::Transform* play = main->transform().Find("Play")) {
+            if (auto* b = play->entity().Get<kiln::Button>()) {
+                main->SetActive(true);
+                b->Click();
+                return;
+            }
+        }
+    }
     kiln::Entity* e = world.FindWithTag("Player");
     BallManager* bm = e ? e->Get<BallManager>() : nullptr;
     if (!bm) return;
@@ -80,9 +90,9 @@ void BuildInGame(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
     c.specialPointsText = Label(world, panel, "SpecialPoints", "0", 40, {0.0f, 1.0f}, {230.0f, -130.0f}, {260.0f, 56.0f},
                                 kiln::TextAlign::Left).weak<kiln::Text>();
     InGameGUI* p = &c;
-    Button(world, panel, "PauseButton", "II", kBlue, {1.0f, 1.0f}, {-80.0f, -150.0f}, {96.0f, 96.0f},
+    Button(world, panel, "PauseButton", "II", kBlue, {1.0f, 1.0f}, {-80.0f, -200.0f}, {96.0f, 96.0f},
            [p] { p->OnPauseButtonClick(); }, "ui_button_round");
-    Button(world, panel, "TutorialButton", "?", kBlue, {1.0f, 1.0f}, {-190.0f, -150.0f}, {96.0f, 96.0f},
+    Button(world, panel, "TutorialButton", "?", kBlue, {1.0f, 1.0f}, {-190.0f, -200.0f}, {96.0f, 96.0f},
            [p] { p->OnTutorialButtonClick(); }, "ui_button_round");
     panel.SetActive(false);
     gui.inGameGUI = panel.weak();
@@ -258,7 +268,8 @@ void BuildOneMoreChance(kiln::World& world, kiln::Entity& root, GUIManager& gui)
 void BuildGamePanels(kiln::World& world) {
     FindOrCreate<SoundsManager>(world, "SoundsManager");
     FindOrCreate<RaceScoreFeed>(world, "RaceScoreFeed");
-    kiln::Entity& root = Canvas(world, "GUI", 5);
+    // Over the framework's interface (sorting order 10): these panels open on top of it.
+    kiln::Entity& root = Canvas(world, "GUI", 12);
     auto& gui = root.Add<GUIManager>();
     BuildInGame(world, root, gui);
     BuildMainMenu(world, root, gui);

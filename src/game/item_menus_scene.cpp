@@ -26,6 +26,8 @@ using namespace ui_build;
 namespace {
 
 constexpr float kButtonSpacing = 225.0f;
+// The framework main menu's panel, when the scene has one.
+constexpr const char* kFrameworkMainMenu = "MainMenu";
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 const kiln::Color kGold = kiln::ColorFromBytes(252, 186, 41);
 
@@ -132,17 +134,37 @@ public:
     void OnFrame() override {
         kiln::Entity* buttons = menu ? menu->buttonsCompound.get() : nullptr;
         if (!buttons) return;
+        // The framework's main menu (built after this layer) steps aside
+        // while the selection is open, and carries these buttons.
+        if (!searched_) {
+            searched_ = true;
+            if (kiln::Entity* main = world().FindByName(kFrameworkMainMenu)) menu->mainMenu = main->weak();
+        }
+        kiln::Entity* main = menu->mainMenu.get();
         const PembleGameManager* game = PembleGameManager::instance;
         const kiln::Entity* selection = menu->selectMenu.get();
         const GUIManager* gui = GUIManager::instance;
         const kiln::Entity* shop = gui ? gui->shopGUI.get() : nullptr;
+        // The framework menu would show through the shop: it waits while the shop is open.
+        const bool shopOpen = shop && shop->activeSelf();
+        if (main && shopOpen && main->activeSelf()) {
+            main->SetActive(false);
+            hiddenForShop_ = true;
+        } else if (main && hiddenForShop_ && !shopOpen) {
+            main->SetActive(true);
+            hiddenForShop_ = false;
+        }
         const kiln::Entity* panelMenu = gui ? gui->mainMenuGUI.get() : nullptr;
         const bool show = game && game->gameState == PembleGameManager::GameState::menu &&
                           !(RaceScoreFeed::instance && RaceScoreFeed::instance->started()) && !menu->moving() &&
                           !(selection && selection->activeSelf()) && !(shop && shop->activeSelf()) &&
-                          !(panelMenu && panelMenu->activeSelf());
+                          !(panelMenu && panelMenu->activeSelf()) && !(main && !main->activeInHierarchy());
         if (buttons->activeSelf() != show) buttons->SetActive(show);
     }
+
+private:
+    bool searched_ = false;
+    bool hiddenForShop_ = false;
 };
 
 }  // namespace
@@ -180,7 +202,7 @@ const std::vector<ItemOffer>& WorldOffers() {
 }
 
 void BuildItemMenus(kiln::World& world, const RaceContent& content) {
-    kiln::Entity& screen = Canvas(world, "ItemSelection", 4);
+    kiln::Entity& screen = Canvas(world, "ItemSelection", 11);
     auto& selection = screen.Add<ItemSelectionMenu>();
     // Item objects: what the buttons stand for. They draw nothing.
     kiln::Entity& items = world.Create("Items", &screen.transform());
@@ -229,7 +251,7 @@ void BuildItemMenus(kiln::World& world, const RaceContent& content) {
            {260.0f, 100.0f}, [gm] { gm->DeactivateSelectMenu(); });
 
     // The menu's buttons into the selection and the shop.
-    kiln::Entity& entry = Canvas(world, "MenuButtons", 3);
+    kiln::Entity& entry = Canvas(world, "MenuButtons", 11);
     Button(world, entry, "ItemsButton", "BALLS & WORLDS", kiln::ColorFromBytes(150, 80, 210), {1.0f, 0.0f},
            {-260.0f, 90.0f}, {440.0f, 100.0f}, [gm] { gm->ActivateSelectMenu(); });
     Button(world, entry, "ShopButton", "SHOP", kiln::ColorFromBytes(60, 120, 230), {1.0f, 0.0f}, {-260.0f, 210.0f},
