@@ -1,5 +1,10 @@
 // The HTTP client against a real server on 127.0.0.1: answers, error flags,
 // limits, refused addresses and cancellation with the owner.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -186,6 +191,33 @@ TEST_F(HttpClientTest, ASlowAnswerEndsAtTheTotalTimeOut) {
     EXPECT_TRUE(r->isNetworkError());
     EXPECT_EQ(r->status(), 0);
     EXPECT_TRUE(r->text().empty());
+    EXPECT_NE(r->error().find("imeout"), std::string::npos) << r->error();
+}
+
+// A socket that takes the connection but never speaks: the TLS handshake
+// of an https request cannot finish, which the connect time-out ends.
+TEST_F(HttpClientTest, AHandshakeThatNeverEndsStopsAtTheConnectTimeOut) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+
+    HttpSettings limits;
+    limits.connectTimeoutMs = 200;
+    limits.totalTimeoutMs = 5000;
+    const auto start = std::chrono::steady_clock::now();
+    auto r = http.Get(url, nullptr, limits);
+    const bool done = StepUntilDone(r, 3000ms);
+    ::close(listener);
+    ASSERT_TRUE(done);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_TRUE(r->isNetworkError());
     EXPECT_NE(r->error().find("imeout"), std::string::npos) << r->error();
 }
 
