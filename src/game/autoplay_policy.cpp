@@ -119,9 +119,10 @@ bool AutoplayPolicy::touching() const {
     if (ball->isGround) return slope < downSlope;
     const glm::vec2 v = ball->rigid->velocity();
     const Landing release = Predict(p, v, false);
-    // Into the landing zone: the longer the flight the better.
-    if (release.pastTrack) return false;
     if (release.found && release.seconds < pressBeforeLanding) return release.slope < downSlope;
     const Landing press = Predict(p, v, true);
+    // Over the last hill into the landing zone lands short of what its lip
+    // gives: dive onto the last down-slope when that is in reach.
+    if (release.pastTrack) return press.found && press.slope < bonusSlope;
     return LandingCost(press) < LandingCost(release);
 }

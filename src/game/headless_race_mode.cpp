@@ -9,6 +9,7 @@
 #include "game/program_options.h"
 #include "game/race_content.h"
 #include "game/race_session.h"
+#include "game/race_view_watch.h"
 #include "game/race_scene.h"
 #include "race/ball_manager.h"
 #include "race/dunes_manager.h"
@@ -88,6 +89,12 @@ int RunHeadlessRace(const ProgramOptions& options) {
     out["standings"] = standings;
     out["coinsPicked"] = GameManager::Instance().Score;
     out["playerPlace"] = playerPlace;
+    // Frames from the start until the player's racer rests, and how many of
+    // them lost the ball (or the ground) from the camera's view.
+    const RaceViewWatch* watch = world.Find<RaceViewWatch>();
+    out["frames"] = watch ? watch->frames() : 0;
+    out["ballOutOfViewFrames"] = watch ? watch->ballOutOfViewFrames() : 0;
+    out["groundOutOfViewFrames"] = watch ? watch->groundOutOfViewFrames() : 0;
     if (!Lumo_SaveSystem::CanSave()) {
         std::fprintf(stderr, "sandglide: the save file cannot be written: %s\n", Lumo_SaveSystem::GetSavePath().c_str());
         return kExitFailed;

@@ -172,7 +172,6 @@ void ReadBody(TableReader& r, const Json& j, const char* key, RacerBody& body) {
     body.mass = r.Number(*b, path, "mass", body.mass, 0.01, 100.0);
     body.linearDrag = r.Number(*b, path, "linearDrag", body.linearDrag, 0.0, 100.0);
     body.friction = r.Number(*b, path, "friction", body.friction, 0.0, 10.0);
-    body.maxXVelocity = r.Number(*b, path, "maxXVelocity", body.maxXVelocity, 0.5, 200.0);
 }
 
 bool ReadShape(TableReader& r, const Json& j, const std::string& path, HillShape& out) {
@@ -258,9 +257,6 @@ bool ReadTable(const Json& j, RaceContent& out, std::string& error) {
     c.landingFloorY = r.Number(j, "", "landingFloorY", c.landingFloorY, -100.0, 100.0);
     c.markerSpacing = r.Number(j, "", "markerSpacing", c.markerSpacing, 1.0, 100.0);
     c.surfaceStep = r.Number(j, "", "surfaceStep", c.surfaceStep, RaceContentRanges::kMinSurfaceStep, 5.0);
-    c.cameraBaseY = r.Number(j, "", "cameraBaseY", c.cameraBaseY, -100.0, 100.0);
-    c.cameraMaxY = r.Number(j, "", "cameraMaxY", c.cameraMaxY, -100.0, 500.0);
-    c.cameraMaxSize = r.Number(j, "", "cameraMaxSize", c.cameraMaxSize, 1.0, 200.0);
     ReadBody(r, j, "racer", c.racer);
     // Rivals start from the player's body; the table may change any part.
     c.rivalBody = c.racer;

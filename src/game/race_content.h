@@ -43,8 +43,6 @@ struct RacerBody {
     float mass = 1.0f;
     float linearDrag = 0.0f;
     float friction = 0.05f;
-    // The racer's starting horizontal speed cap, m/s (landing bonuses raise it).
-    float maxXVelocity = 10.0f;
 };
 
 // The tunable race content of assets/race/dunes.json.
@@ -63,12 +61,6 @@ struct RaceContent {
     float landingFloorY = 0.0f;   // top of the landing zone's floor, world metres
     float markerSpacing = 15.24f;  // metres per 100 ft of landing distance
     float surfaceStep = 0.5f;
-    // Height of the race camera's rig: the camera's heights count from here.
-    float cameraBaseY = 0.0f;
-    // The race camera's height and orthographic size for the highest ball;
-    // our crests launch racers well above what the defaults (12, 12) show.
-    float cameraMaxY = 12.0f;
-    float cameraMaxSize = 12.0f;
     RacerBody racer;
     RacerBody rivalBody;  // "rival" in the table; the player's body where absent
     std::vector<std::string> boostStates;

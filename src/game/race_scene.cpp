@@ -9,6 +9,7 @@
 #include "game/race_content.h"
 #include "game/race_scenery.h"
 #include "game/race_templates.h"
+#include "game/race_view_watch.h"
 #include "physics/physics_world.h"
 #include "race/ai_controller.h"
 #include "race/ball_manager.h"
@@ -96,14 +97,9 @@ void BuildGamePlay(kiln::World& world) {
         return;
     }
     if (kiln::PhysicsWorld* physics = kiln::PhysicsWorld::Of(world)) physics->SetLayersCollide(kRacerLayer, kRacerLayer, false);
-    // The camera's heights count from its rig at the foot of the dunes.
-    kiln::Entity& rig = world.Create("CameraRig");
-    rig.transform().SetPosition({0.0f, content->cameraBaseY, 0.0f});
-    kiln::Entity& camera = world.Spawn(race_templates::RaceCamera(), &rig.transform());
-    if (auto* cm = camera.Get<CameraManager>()) {
-        cm->maxCamY = content->cameraMaxY;
-        cm->maxCamOrtographic = content->cameraMaxSize;
-    }
+    // The camera stands in the world, its own field values unchanged: the
+    // content is laid out to fit its view.
+    kiln::Entity& camera = world.Spawn(race_templates::RaceCamera());
     world.Create("LandingManager").Add<LandingManager>();
     // Scene objects get their creation hooks once the whole scene is built,
     // so the registry is wired here by reference, not through Instance.
@@ -114,6 +110,13 @@ void BuildGamePlay(kiln::World& world) {
     BuildRaceScenery(world, *content);
     BuildGamePanels(world);
     BuildItemMenus(world, *content);
+    auto& watch = world.Create("RaceViewWatch").Add<RaceViewWatch>();
+    if (kiln::Entity* player = world.FindWithTag("Player")) {
+        if (auto* bm = player->Get<BallManager>()) watch.player = bm->weak<BallManager>();
+    }
+    if (auto* graphics = world.Find<WorldGraphicsManager>(true)) watch.ball = graphics->scene_ball;
+    watch.ballRadius = content->racer.radius;
+    watch.landingFloorY = content->landingFloorY;
 }
 
 }  // namespace

@@ -127,7 +127,6 @@ kiln::Template Racer(const RaceContent& content, BallType type, const std::strin
         lines.entity().SetActive(false);
         bm.HighSpeed = &lines.entity();
         bm.BoostStates = captions;
-        bm.maxXVelocity = body.maxXVelocity;
 
         auto& follow = graphic.Add<BallGraphicMovement>();
         follow.rigid = &rigid;
@@ -199,7 +198,9 @@ kiln::Template LandZone(const RaceContent& content) {
         kiln::Entity& zone = world.Create("LandZone");
         kiln::Entity& floor = world.Create("Floor", &zone.transform());
         floor.SetTag("Landing");
-        constexpr float back = 12.0f, ahead = 600.0f;
+        // The floor starts just under the last lip: reaching further back it
+        // would stand above the last valley.
+        constexpr float back = 1.0f, ahead = 600.0f;
         floor.transform().SetLocalPosition({(ahead - back) * 0.5f, floorY - 21.0f - 0.5f, 0.0f});
         floor.Add<kiln::BoxCollider>(glm::vec2(back + ahead, 1.0f), kiln::ColliderSettings{.friction = 0.8f});
         return zone;

@@ -52,7 +52,7 @@ kiln::Template StandingsRow();
 // A hill piece: pivot at its left edge, surface chain, mesh and decorations.
 kiln::Template Hill(const RaceContent& content, const HillShape& shape, kiln::MaterialRef material);
 // The landing zone, placed 21 m up: its floor (tagged "Landing") lies at the
-// table's landingFloorY and reaches 12 m back under the last hill.
+// table's landingFloorY and reaches 1 m back under the last lip.
 kiln::Template LandZone(const RaceContent& content);
 // One distance marker; its first child's mesh is one marker spacing wide, a strip
 // of the track's sand.
