@@ -1,8 +1,9 @@
 // Cost of one whole race frame with the five racers on a 22-hill track:
 // every component's update, the physics steps and the render offscreen at
 // 1280x720 with the race UI. Goals: at most 4 ms of one core per frame, and
-// no heap allocation per frame once the race runs (counted over the
-// measured frames). The same frames without the render show how it splits.
+// no heap allocation in the 600 frames after the race's first second
+// (malloc, calloc, realloc and operator new all counted). The same frames
+// without the render show how it splits.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -28,8 +29,9 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-// Three seconds into the race: every racer started, every texture painted.
-constexpr int kWarmUpFrames = 180;
+// One second into the race: every racer started, every texture and glyph
+// atlas painted.
+constexpr int kWarmUpFrames = 60;
 constexpr int kMeasuredFrames = 600;
 
 double g_frameMs = 0.0, g_updateMs = 0.0, g_allocsPerFrame = 0.0, g_worstAllocs = 0.0;
@@ -119,7 +121,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("headline: race frame %.2f ms of CPU with %d racers on %d hills (update, physics, render 1280x720 "
                 "offscreen; %.2f ms of it without the render), %.2f allocations per frame, at most %.0f in one frame, "
-                "%ld of %ld frames without any (goals: <= 4 ms of one core, 0 allocations per frame)\n",
+                "%ld of %ld frames without any, counted through malloc, calloc, realloc and new from the race's second "
+                "second on (goals: <= 4 ms of one core, 0 allocations)\n",
                 g_frameMs, g_racers, g_hills, g_updateMs, g_allocsPerFrame, g_worstAllocs, g_frames - g_framesWithAllocs,
                 g_frames);
     return 0;

@@ -36,5 +36,7 @@ endfunction()
 function(sg_bench name source)
   add_executable(bench_${name} ${source})
   sg_assets_beside_programs()
+  # The heap counter is shared with the tests.
+  target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(bench_${name} PRIVATE ${ARGN} benchmark::benchmark)
 endfunction()

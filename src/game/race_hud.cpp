@@ -9,6 +9,7 @@
 #include "framework/lumo_sfx_controller.h"
 #include "game/world_templates.h"
 #include "race/ball_manager.h"
+#include "race/messages.h"
 #include "render/camera.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -56,6 +57,8 @@ void LandingCoinBurst::OnFrame() {
     }
     kiln::Entity& b = world().Spawn(world_templates::CoinBurst(coins, counter, source, clip));
     b.transform().SetPosition(racer->entity().transform().position());
+    // The coins the burst carries to the counter: what the run picked.
+    if (Messages::instance) Messages::instance->TriggerPointMessage(GameManager::Instance().Score);
 }
 
 void CoinCounter::OnFirstFrame() {

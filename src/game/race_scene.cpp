@@ -7,6 +7,7 @@
 #include "game/game_panels_scene.h"
 #include "game/item_menus_scene.h"
 #include "game/race_content.h"
+#include "game/race_feedback.h"
 #include "game/race_scenery.h"
 #include "game/race_templates.h"
 #include "game/race_view_watch.h"
@@ -110,11 +111,14 @@ void BuildGamePlay(kiln::World& world) {
     BuildRaceScenery(world, *content);
     BuildGamePanels(world);
     BuildItemMenus(world, *content);
+    kiln::Entity* playerEntity = world.FindWithTag("Player");
+    BallManager* player = playerEntity ? playerEntity->Get<BallManager>() : nullptr;
+    const auto* graphics = world.Find<WorldGraphicsManager>(true);
+    kiln::Entity* ball = graphics ? graphics->scene_ball.get() : nullptr;
+    BuildRaceFeedback(world, player, ball);
     auto& watch = world.Create("RaceViewWatch").Add<RaceViewWatch>();
-    if (kiln::Entity* player = world.FindWithTag("Player")) {
-        if (auto* bm = player->Get<BallManager>()) watch.player = bm->weak<BallManager>();
-    }
-    if (auto* graphics = world.Find<WorldGraphicsManager>(true)) watch.ball = graphics->scene_ball;
+    if (player) watch.player = player->weak<BallManager>();
+    if (ball) watch.ball = ball->weak();
     watch.ballRadius = content->racer.radius;
     watch.landingFloorY = content->landingFloorY;
 }

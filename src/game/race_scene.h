@@ -5,7 +5,8 @@
 // registry, the track generator, the five racers of kRaceRacers
 // (the player tagged "Player", named "YOU"), the WorldGraphicsManager whose
 // scene ball is the player's visible ball, the crown, the progress bar and
-// the standings panel; then the scenery.
+// the standings panel; then the scenery, the race feedback (messages, combo
+// caption, bonus lines) and the watch on the camera's view.
 void RegisterRaceScene(kiln::World& world);
 
 // The name the player's racer carries in the scene and the standings.

@@ -14,6 +14,7 @@
 #include "game/race_hud.h"
 #include "game/sounds/audio_controller_template.h"
 #include "game/world_templates.h"
+#include "menus/sounds_manager.h"
 #include "physics/physics_world.h"
 #include "race/accel_value.h"
 #include "race/ball_manager.h"
@@ -55,10 +56,9 @@ constexpr float kCoinSpacing = 1.2f;
 constexpr glm::vec3 kCloudRowOnCamera{3.0f, -1.0f, 10.0f};
 constexpr float kPlaneHeightOnCamera = 3.2f;
 
-// Spinning coins and dancing spectators far from the camera are not seen:
-// they sleep until it comes near, so a headless race costs little more than
-// its physics. The player's racer is always in view, so a sleeping coin is
-// never one it could touch.
+// Dancing spectators far from the camera are not seen: they sleep until it
+// comes near, so a headless race costs little more than its physics. Coins
+// never sleep: their pickup must not hang on where the camera is.
 class SleepOutOfView : public kiln::Component {
 public:
     // Metres between the camera and the nearest end of a piece that still
@@ -152,13 +152,8 @@ private:
             kiln::Entity& group = world().Spawn(world_templates::CoinGroup(
                 {.coins = kCoinsPerGroup, .spacing = kCoinSpacing, .groundLayers = kDuneLayerMask}));
             const float startX = valleyX - 0.5f * kCoinSpacing * static_cast<float>(kCoinsPerGroup - 1);
+            // Coins stay awake: a sleeping coin would not be picked up.
             group.transform().SetPosition({startX, above, 0.0f});
-            if (sleeper) {
-                std::vector<CoinsRotator*> coins;
-                group.GetAllInChildren(coins, true);
-                sleeper->Add(startX, startX + kCoinSpacing * static_cast<float>(kCoinsPerGroup - 1),
-                             std::vector<kiln::Component*>(coins.begin(), coins.end()));
-            }
         }
     }
 
@@ -223,6 +218,8 @@ void BuildRaceState(kiln::World& world, BallManager* player) {
     FindOrCreate<PembleGameManager>(world, "PembleGameManager");
     FindOrCreate<GameEventsCollection>(world, "GameEventsCollection");
     FindOrCreate<ScoreHandler>(world, "ScoreHandler");
+    // Its game-over hook is part of the race's game-over sequence.
+    FindOrCreate<SoundsManager>(world, "SoundsManager");
     auto& graphics = FindOrCreate<WorldGraphicsManager>(world, "WorldGraphicsManager");
     // The camera's height follows the ball the player sees.
     if (!graphics.scene_ball && player && player->BallObject)

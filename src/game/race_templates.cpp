@@ -92,6 +92,8 @@ kiln::Template Racer(const RaceContent& content, BallType type, const std::strin
         kiln::Entity& graphic = world.Create(name);
         graphic.transform().SetPosition(root.transform().position());
         graphic.transform().SetLocalScale(glm::vec3(kGraphicScale));
+        // Its effects and, while it leads, the crown.
+        graphic.transform().ReserveChildren(8);
         auto& anim = graphic.Add<kiln::Animator>();
         auto& effects = graphic.Add<CurrentBallGraphic>();
         if (!texture.empty()) {

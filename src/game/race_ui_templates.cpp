@@ -1,4 +1,6 @@
 // The race's UI templates: the progress bar and the standings panel.
+#include <iterator>
+
 #include "core/entity.h"
 #include "game/race_templates.h"
 #include "race/players_manager.h"
@@ -93,9 +95,11 @@ kiln::Template RaceUi() {
         fillImage.SetFillAmount(0.0f);
 
         kiln::Entity& panel = world.Create("Standings", &root.transform());
-        constexpr float rows = static_cast<float>(PlayersManager::kMaxResults);
-        Rect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {760.0f, 130.0f + rows * kRowHeight});
-        Picture(panel, "ui_panel", kiln::Color(0.1f, 0.08f, 0.06f, 0.8f));
+        // As tall as the race's racers need; opaque, so nothing of the world
+        // shows through it.
+        constexpr float rows = static_cast<float>(std::size(kRaceRacers));
+        Rect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {760.0f, 130.0f + rows * kRowHeight + 24.0f});
+        Picture(panel, "ui_panel", kiln::Color(0.1f, 0.08f, 0.06f, 1.0f));
         kiln::Entity& title = world.Create("Title", &panel.transform());
         Rect(title, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 80.0f}, {0.0f, -16.0f}, {0.5f, 1.0f});
         Label(title, 48, kiln::TextAlign::Center).SetText("<color=#FCBA29>STANDINGS</color>");

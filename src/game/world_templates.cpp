@@ -162,6 +162,8 @@ kiln::Template Crowd(int spectators, std::vector<kiln::MaterialRef> materials) {
             mesh.sortingOrder = kSceneryOrder - 1;
             auto& moves = fan.Add<kiln::Animator>();
             moves.controller = CrowdMoves();
+            // The crowd's first change of moves finds its parameter in place.
+            moves.SetInteger("Index", 0);
             // Slightly different tempos keep the row from moving in lockstep.
             moves.speed = 0.85f + 0.1f * static_cast<float>(i % 4);
         }

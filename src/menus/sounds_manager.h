@@ -27,8 +27,11 @@ public:
     void Play(std::shared_ptr<kiln::AudioClip> clip);
     // A copy of audioSource's object (with a source of the same settings).
     kiln::AudioSource& CreateTempSource(kiln::AudioSource& audioSource);
+    // Hooks for sounds the game does not have; the game-over one counts its
+    // calls so the race's game-over sequence can be seen to reach it.
     void PlayMenuButtonSound() {}
-    void PlayGameOverSound() {}
+    void PlayGameOverSound() { ++gameOverSoundCalls; }
+    int gameOverSoundCalls = 0;
 
 private:
     kiln::Routine PlayOnce(std::shared_ptr<kiln::AudioClip> clip);

@@ -1,6 +1,7 @@
 // The racer's landings, boost, combo, stall check and end sequences.
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "core/world.h"
@@ -73,6 +74,7 @@ kiln::Routine BallManager::CheckContactOnlanding() {
 }
 
 void BallManager::Land(bool smooth, bool perfect, bool crash, bool bad) {
+    ++gradedLandings;
     if (tally) {
         tally->smooth += smooth;
         tally->perfect += perfect;
@@ -128,12 +130,14 @@ void BallManager::ResetCombo() {
 }
 
 void BallManager::SetBoostAnim(int index) {
-    std::string caption;
     // With no captions (or an index below 1) only the multiplier shows.
     const int entry = std::min(index, static_cast<int>(BoostStates.size())) - 1;
-    if (entry >= 0) caption = BoostStates[static_cast<size_t>(entry)];
-    caption += "  <color=#EC7C2B>x" + std::to_string(index) + "</color>";
-    if (kiln::Text* text = BoostText.get()) text->SetText(std::move(caption));
+    const std::string_view name = entry >= 0 ? std::string_view(BoostStates[static_cast<size_t>(entry)]) : "";
+    // Composed on the stack: a combo step must not reach the heap.
+    char caption[kMaxCaption];
+    const int n = std::snprintf(caption, sizeof caption, "%.*s  <color=#EC7C2B>x%d</color>",
+                                static_cast<int>(std::min<size_t>(name.size(), kMaxCaption / 2)), name.data(), index);
+    if (kiln::Text* text = BoostText.get()) text->AssignText(std::string_view(caption, static_cast<size_t>(std::max(n, 0))));
     if (kiln::Animator* anim = BoostAnim.get()) anim->SetTrigger("Boost");
 }
 

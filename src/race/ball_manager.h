@@ -69,6 +69,11 @@ public:
     TouchSource* touchSource = nullptr;
     // Counts landings, boosts and combos when set. Not owned.
     RaceTally* tally = nullptr;
+    // Landings graded so far; lets the race screen react to each.
+    int gradedLandings = 0;
+
+    // Longest combo caption shown (the caption text reserves this much).
+    static constexpr size_t kMaxCaption = 96;
 
     // World gravity every racer sets on its first frame, m/s².
     static constexpr glm::vec2 kRaceGravity{0.0f, -7.5f};

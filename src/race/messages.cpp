@@ -1,6 +1,8 @@
 #include "race/messages.h"
 
-#include <string>
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "core/entity.h"
 
@@ -12,10 +14,11 @@ kiln::Weak<kiln::Animation> AnimationOf(const kiln::Weak<kiln::Text>& text) {
     return animation ? animation->weak<kiln::Animation>() : kiln::Weak<kiln::Animation>();
 }
 
-void Show(const kiln::Weak<kiln::Text>& text, std::string value) {
+// Copied into the text's own room: a message during play does not reach the heap.
+void Show(const kiln::Weak<kiln::Text>& text, std::string_view value) {
     if (!text) return;
     text->SetEnabled(true);
-    text->SetText(std::move(value));
+    text->AssignText(value);
 }
 
 }  // namespace
@@ -28,7 +31,10 @@ void Messages::OnDestroyed() {
 
 void Messages::OnFirstFrame() {
     for (const auto* text : {&landingMessage, &pointMessage, &skyMessage}) {
-        if (*text) (*text)->SetEnabled(false);
+        if (!*text) continue;
+        (*text)->SetEnabled(false);
+        // Room for the longest message, so showing one does not reach the heap.
+        (*text)->ReserveText(48);
     }
     landingMessageAnimation = AnimationOf(landingMessage);
     pointMessageAnimation = AnimationOf(pointMessage);
@@ -43,18 +49,18 @@ void Messages::TriggerLandingMessage(int value) {
 }
 
 void Messages::TriggerPointMessage(int value) {
-    // Built in place: g++ 12 warns falsely (-Wrestrict) on "+" + std::to_string.
-    std::string text(1, '+');
-    text += std::to_string(value);
-    Show(pointMessage, std::move(text));
+    char text[24];
+    const int n = std::snprintf(text, sizeof text, "+%d", value);
+    Show(pointMessage, std::string_view(text, static_cast<size_t>(std::max(n, 0))));
     if (pointMessageAnimation) pointMessageAnimation->Play();
 }
 
 void Messages::TriggerSkyMessage(int value, int type) {
-    std::string text;
-    if (type == 1) text = "TO THE STARS...\n+" + std::to_string(value);
-    if (type == 2) text = "...AND BEYOND!\n+" + std::to_string(value);
-    Show(skyMessage, std::move(text));
+    char text[48] = "";
+    int n = 0;
+    if (type == 1) n = std::snprintf(text, sizeof text, "TO THE STARS...\n+%d", value);
+    if (type == 2) n = std::snprintf(text, sizeof text, "...AND BEYOND!\n+%d", value);
+    Show(skyMessage, std::string_view(text, static_cast<size_t>(std::max(n, 0))));
     if (skyMessageAnimation) {
         skyMessageAnimation->Stop();
         skyMessageAnimation->Play();

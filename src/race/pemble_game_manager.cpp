@@ -2,6 +2,7 @@
 
 #include "core/world.h"
 #include "menus/gui_manager.h"
+#include "menus/sounds_manager.h"
 #include "race/game_events_collection.h"
 #include "race/score_handler.h"
 
@@ -46,7 +47,7 @@ void PembleGameManager::GameOver(float delay) {
 
 kiln::Routine PembleGameManager::GameOverSequence(float delay) {
     if (delay > 0.0f) co_await kiln::WaitSeconds(delay);
-    // The sounds manager's game-over sound is silent; the panels carry the moment.
+    if (SoundsManager::instance) SoundsManager::instance->PlayGameOverSound();
     if (GUIManager::instance) {
         GUIManager::instance->ShowGameOverGUI();
         GUIManager::instance->HideInGameGUI();

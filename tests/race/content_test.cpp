@@ -127,7 +127,10 @@ TEST_F(RaceTest, RacerClimbsEveryShippedUpSlopeFromRest) {
     for (const HillShape& h : all) {
         SCOPED_TRACE(h.name);
         kiln::Entity& hill = world.Spawn(race_templates::Hill(shipped, h, std::make_shared<kiln::Material>()));
-        const auto s = h.Surface(shipped.surfaceStep);
+        // As the track lays it: scaled to the table's height.
+        hill.transform().SetLocalScale({1.0f, shipped.height, 1.0f});
+        auto s = h.Surface(shipped.surfaceStep);
+        for (glm::vec2& p : s) p.y *= shipped.height;
         size_t steep = 1;
         for (size_t i = 1; i < s.size(); ++i) {
             const float k = (s[i].y - s[i - 1].y) / (s[i].x - s[i - 1].x);

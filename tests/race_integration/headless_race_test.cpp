@@ -5,6 +5,7 @@
 #include "framework/game_manager.h"
 #include "framework/save_data.h"
 #include "game/race_session.h"
+#include "game/race_view_watch.h"
 #include "race/ball_manager.h"
 #include "race/dunes_manager.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 struct RaceOutcome {
     RaceTally tally;
+    int frames = 0, ballOutOfView = 0, groundOutOfView = 0;
     int hills = 0;
     int distanceFeet = 0;
     double gameSeconds = 0.0;
@@ -37,6 +39,11 @@ RaceOutcome Race(uint64_t seed, bool autoplay) {
         out.landed = session.player() && session.player()->Landed;
         out.gameSeconds = world.time().time;
         out.distanceFeet = out.landed ? GameManager::Instance().distanceCovered : 0;
+        if (const RaceViewWatch* watch = world.Find<RaceViewWatch>()) {
+            out.frames = watch->frames();
+            out.ballOutOfView = watch->ballOutOfViewFrames();
+            out.groundOutOfView = watch->groundOutOfViewFrames();
+        }
     }
     SaveData::Instance.reset();
     return out;
@@ -70,6 +77,18 @@ TEST(HeadlessRace, SameSeedSameRace) {
     EXPECT_EQ(a.tally.bad, b.tally.bad);
     EXPECT_EQ(a.tally.boosts, b.tally.boosts);
     EXPECT_EQ(a.tally.bestCombo, b.tally.bestCombo);
+}
+
+// The camera keeps the player's ball in view (at least 99% of the frames)
+// and some ground with it (95%), from the start until the racer rests.
+TEST(HeadlessRace, BallAndGroundStayInTheCamerasView) {
+    for (uint64_t seed : {7u, 4242u, 9173u}) {
+        const RaceOutcome r = Race(seed, true);
+        ASSERT_TRUE(r.landed) << seed;
+        ASSERT_GT(r.frames, 600) << seed;
+        EXPECT_LE(r.ballOutOfView * 100, r.frames) << "seed " << seed << ": " << r.ballOutOfView << " of " << r.frames;
+        EXPECT_LE(r.groundOutOfView * 20, r.frames) << "seed " << seed << ": " << r.groundOutOfView << " of " << r.frames;
+    }
 }
 
 }  // namespace

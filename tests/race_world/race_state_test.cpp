@@ -2,6 +2,7 @@
 
 #include "core/world.h"
 #include "menus/gui_manager.h"
+#include "menus/sounds_manager.h"
 #include "menus/main_menu_gui.h"
 #include "race/game_events_collection.h"
 #include "race/pemble_game_manager.h"
@@ -117,9 +118,19 @@ struct RaceState : ::testing::Test {
     Entity* gameOverPanel = nullptr;
     Entity* mainMenuPanel = nullptr;
     kiln::Text* highscoreText = nullptr;
+    SoundsManager* sounds = nullptr;
+
+    // Records how many game-over sounds were asked for when the game-over panel shows.
+    struct SoundsSeenOnShow : kiln::Component {
+        SoundsManager* sounds = nullptr;
+        int seen = -1;
+        void OnEnable() override { seen = sounds ? sounds->gameOverSoundCalls : -1; }
+    };
+    SoundsSeenOnShow* panelProbe = nullptr;
 
     void SetUp() override {
         Entity& root = world.Create("GameManager");
+        sounds = &world.Create("SoundsManager").Add<SoundsManager>();
         game = &root.Add<PembleGameManager>();
         events = &root.Add<GameEventsCollection>();
         scores = &root.Add<ScoreHandler>();
@@ -130,6 +141,8 @@ struct RaceState : ::testing::Test {
         gameOverPanel->SetActive(false);
         gui->inGameGUI = inGamePanel->weak();
         gui->gameOverGUI = gameOverPanel->weak();
+        panelProbe = &gameOverPanel->Add<SoundsSeenOnShow>();
+        panelProbe->sounds = sounds;
 
         world.BeginBuild();
         mainMenuPanel = &world.Create("MainMenuGUI", &gui->transform());
@@ -189,9 +202,22 @@ TEST_F(RaceState, GameOverSetsTheStateAtOnceAndThePanelsAfterHalfASecond) {
     world.RunFor(0.45, 0.01);
     EXPECT_FALSE(gameOverPanel->activeSelf());
     EXPECT_TRUE(inGamePanel->activeSelf());
+    EXPECT_EQ(sounds->gameOverSoundCalls, 0);
     world.RunFor(0.1, 0.01);
     EXPECT_TRUE(gameOverPanel->activeSelf());
     EXPECT_FALSE(inGamePanel->activeSelf());
+    EXPECT_EQ(sounds->gameOverSoundCalls, 1);
+    EXPECT_EQ(panelProbe->seen, 1) << "the sound hook comes before the panel";
+}
+
+TEST_F(RaceState, GameOverWithoutDelayRunsItsStepsAtOnceInOrder) {
+    world.RunFor(0.6, 0.02);
+    game->StartGame();
+    game->GameOver(0.0f);
+    EXPECT_EQ(sounds->gameOverSoundCalls, 1);
+    EXPECT_TRUE(gameOverPanel->activeSelf());
+    EXPECT_FALSE(inGamePanel->activeSelf());
+    EXPECT_EQ(panelProbe->seen, 1);
 }
 
 TEST_F(RaceState, MainMenuPanelPutsTheStateBackToMenu) {

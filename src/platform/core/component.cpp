@@ -32,6 +32,9 @@ void Component::StopAllRoutines() { world().routines().StopOwner(this); }
 void Component::ScheduleCall(std::function<void()> fn, float delay, float interval) {
     world().ScheduleCall(this, std::move(fn), delay, interval);
 }
+void Component::ScheduleMember(const MemberCall& call, float delay, float interval) {
+    world().ScheduleMember(this, call, delay, interval);
+}
 void Component::CancelCalls() { world().CancelCalls(this); }
 bool Component::HasPendingCalls() const { return world().HasPendingCalls(this); }
 

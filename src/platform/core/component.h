@@ -19,6 +19,7 @@
 // Destroying is deferred: hooks stop at once, the object is removed at the end
 // of the frame and weak references read empty afterwards.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -33,6 +34,26 @@ namespace kiln {
 class Entity;
 class Transform;
 class World;
+
+// A call of a component's own no-argument method, kept by value: a delayed
+// call by name reaches the heap neither when scheduled nor when run.
+struct MemberCall {
+    void (*invoke)(Component& owner, const MemberCall& call) = nullptr;
+    alignas(void*) unsigned char method[2 * sizeof(void*)] = {};
+
+    template <class T>
+    static MemberCall Of(void (T::*fn)()) {
+        static_assert(sizeof fn <= sizeof(MemberCall::method));
+        MemberCall call;
+        std::memcpy(call.method, &fn, sizeof fn);
+        call.invoke = [](Component& owner, const MemberCall& c) {
+            void (T::*f)();
+            std::memcpy(&f, c.method, sizeof f);
+            (static_cast<T&>(owner).*f)();
+        };
+        return call;
+    }
+};
 
 class Component {
 public:
@@ -64,12 +85,12 @@ public:
     // cancel a pending one.
     template <class T>
     void CallLater(void (T::*fn)(), float delay) {
-        ScheduleCall([self = static_cast<T*>(this), fn] { (self->*fn)(); }, delay, -1.0f);
+        ScheduleMember(MemberCall::Of(fn), delay, -1.0f);
     }
     // Runs fn after delay, then every interval seconds of game time.
     template <class T>
     void CallRepeating(void (T::*fn)(), float delay, float interval) {
-        ScheduleCall([self = static_cast<T*>(this), fn] { (self->*fn)(); }, delay, interval);
+        ScheduleMember(MemberCall::Of(fn), delay, interval);
     }
     void CancelCalls();
     bool HasPendingCalls() const;
@@ -109,6 +130,7 @@ private:
     }
 
     void ScheduleCall(std::function<void()> fn, float delay, float interval);
+    void ScheduleMember(const MemberCall& call, float delay, float interval);
     void RefreshLive();
 
     Entity* entity_ = nullptr;

@@ -61,6 +61,8 @@ public:
     void SetParent(Transform* parent, bool keepWorld = true);
     const std::vector<Transform*>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
+    // Room for children that join during play (a crown on the leader).
+    void ReserveChildren(size_t n) { children_.reserve(n); }
     Transform* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     Transform* Find(std::string_view childName) const;
     bool IsChildOf(const Transform& other) const;

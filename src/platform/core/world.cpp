@@ -16,7 +16,12 @@ Entity& RootOf(Entity& e) {
 }
 }  // namespace
 
-World::World() : routines_(time_), previousCurrent_(g_current) { g_current = this; }
+World::World() : routines_(time_), previousCurrent_(g_current) {
+    g_current = this;
+    // Room for a race's worth, so that scheduling and removing do not grow them mid-race.
+    calls_.reserve(256);
+    doomed_.reserve(256);
+}
 
 World::~World() {
     for (auto& e : entities_) {
@@ -157,7 +162,8 @@ void World::RemoveDestroyed() {
     std::erase_if(awaitingCreate_, gone);
     std::erase_if(calls_, [](const DelayedCall& d) { return d.cancelled; });
 
-    std::vector<Entity*> doomed;
+    std::vector<Entity*>& doomed = doomed_;
+    doomed.clear();
     for (auto& e : entities_) {
         if (e->destroyRequested_) {
             doomed.push_back(e.get());
@@ -186,6 +192,7 @@ void World::RemoveDestroyed() {
         if (p && !p->entity().destroyRequested_) std::erase(p->children_, &e->transform());
     }
     std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->destroyRequested_; });
+    doomed.clear();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -282,8 +289,11 @@ void World::RunFirstFrames() {
 }
 
 void World::ScheduleCall(Component* owner, std::function<void()> fn, float delay, float interval) {
-    calls_.push_back(
-        {owner, std::make_shared<std::function<void()>>(std::move(fn)), time_.time + delay, interval, false});
+    calls_.push_back({owner, MemberCall{}, std::move(fn), time_.time + delay, interval, false});
+}
+
+void World::ScheduleMember(Component* owner, const MemberCall& call, float delay, float interval) {
+    calls_.push_back({owner, call, nullptr, time_.time + delay, interval, false});
 }
 
 void World::CancelCalls(const Component* owner) {
@@ -303,15 +313,24 @@ void World::RunDelayedCalls() {
     bool spent = false;
     for (size_t i = 0; i < n; ++i) {
         if (calls_[i].cancelled || calls_[i].at > time_.time + kTimeTolerance) continue;
-        // Held apart: the call may schedule more and move the vector.
-        std::shared_ptr<std::function<void()>> fn = calls_[i].fn;
-        if (calls_[i].interval < 0.0f) {
+        // Held apart: the call may schedule more and move the vector. Moving
+        // a function out and back does not allocate.
+        const bool repeats = calls_[i].interval >= 0.0f;
+        if (repeats) {
+            calls_[i].at += std::max(calls_[i].interval, 0.0f);
+        } else {
             calls_[i].cancelled = true;
             spent = true;
-        } else {
-            calls_[i].at += std::max(calls_[i].interval, 0.0f);
         }
-        (*fn)();
+        Component* owner = calls_[i].owner;
+        const MemberCall member = calls_[i].member;
+        if (member.invoke) {
+            member.invoke(*owner, member);
+            continue;
+        }
+        std::function<void()> fn = std::move(calls_[i].fn);
+        if (fn) fn();
+        if (repeats && i < calls_.size() && calls_[i].owner == owner && !calls_[i].fn) calls_[i].fn = std::move(fn);
     }
     if (spent) std::erase_if(calls_, [](const DelayedCall& d) { return d.cancelled; });
 }

@@ -119,6 +119,7 @@ public:
 
     // --- used by Entity and Component ---
     void ScheduleCall(Component* owner, std::function<void()> fn, float delay, float interval);
+    void ScheduleMember(Component* owner, const MemberCall& call, float delay, float interval);
     void CancelCalls(const Component* owner);
     bool HasPendingCalls(const Component* owner) const;
     void OnComponentAttached(Component& c);
@@ -127,9 +128,9 @@ public:
 private:
     struct DelayedCall {
         Component* owner;
-        // Shared so that running a call (which may schedule more and move the
-        // vector) takes a reference, not a copy that allocates.
-        std::shared_ptr<std::function<void()>> fn;
+        // A method of the owner, or else fn.
+        MemberCall member;
+        std::function<void()> fn;
         double at;
         float interval;  // < 0: once
         bool cancelled;
@@ -160,6 +161,7 @@ private:
     std::vector<Component*> physicsHooks_;
     std::vector<Component*> awaitingCreate_;
     std::vector<DelayedCall> calls_;
+    std::vector<Entity*> doomed_;  // kept between frames: no allocation per removal
 
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::string activeScene_;

@@ -25,6 +25,9 @@ public:
     }
 
 private:
+    // Room for a scene's worth: an effect switched on mid-race does not grow it.
+    LiveList() { items_.reserve(512); }
+
     std::vector<T*> items_;
 };
 

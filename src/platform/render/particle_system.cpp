@@ -9,6 +9,11 @@
 namespace kiln {
 
 void ParticleSystem::Play() {
+    // The pool is taken now, not when the effect first shows mid-race.
+    if (!pool_) {
+        poolSize_ = std::max(maxParticles, 1);
+        pool_ = std::make_unique<Particle[]>(static_cast<size_t>(poolSize_));
+    }
     playing_ = true;
     playedFor_ = 0.0f;
     ++playCount_;

@@ -15,7 +15,8 @@ using RoutineId = uint64_t;
 // the next frame.
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(const FrameTime& time) : time_(time) {}
+    // Room for a race's routines, so that starting one does not grow the list.
+    explicit RoutineScheduler(const FrameTime& time) : time_(time) { entries_.reserve(256); }
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;

@@ -1,5 +1,6 @@
 #include "ui/rich_text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kiln {
@@ -72,6 +73,33 @@ std::vector<TextRun> ParseRichText(std::string_view text, const Color& base) {
     }
     Append(runs, text.substr(plainStart), current());
     return runs;
+}
+
+bool RichTextCursor::Next(char& c, Color& color) {
+    while (at_ < text_.size()) {
+        if (rich_ && text_[at_] == '<') {
+            const size_t close = text_.find('>', at_);
+            if (close != std::string_view::npos) {
+                const std::string_view tag = text_.substr(at_ + 1, close - at_ - 1);
+                if (tag.starts_with("color=")) {
+                    if (std::optional<Color> opened = ParseHexColor(tag.substr(6))) {
+                        if (depth_ < kMaxDepth) open_[depth_] = *opened;
+                        ++depth_;
+                        at_ = close + 1;
+                        continue;
+                    }
+                } else if (tag == "/color" && depth_ > 0) {
+                    --depth_;
+                    at_ = close + 1;
+                    continue;
+                }
+            }
+        }
+        c = text_[at_++];
+        color = depth_ == 0 ? base_ : open_[std::min(depth_, kMaxDepth) - 1];
+        return true;
+    }
+    return false;
 }
 
 std::string StripColorTags(std::string_view text) {

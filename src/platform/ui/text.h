@@ -17,6 +17,8 @@ public:
     // Copies into the text's own buffer, which a frame can do without
     // reaching the heap once the buffer is large enough.
     void AssignText(std::string_view value) { text_.assign(value); }
+    // Room for the longest text it will show, so that assigning stays off the heap.
+    void ReserveText(size_t length) { text_.reserve(length); }
     const std::string& text() const { return text_; }
 
     Color color{1.0f};

@@ -1,16 +1,19 @@
 #pragma once
-// Internal to the UI service: texts rendered with SDL2_ttf into textures,
-// cached per text element and redrawn only when the text, its size, its
-// colour or its alignment change.
+// Internal to the UI service: texts drawn glyph by glyph from one atlas
+// texture per font pixel size. An atlas is painted with SDL2_ttf the first
+// time its size is needed and registered as a texture like any other (so the
+// offscreen filler draws its glyphs itself); after that a text that changes
+// (a counter, a caption) is only a row of quads: nothing is painted and
+// nothing reaches the heap.
+#include <array>
 #include <map>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <glm/glm.hpp>
 
+#include "render/color.h"
 #include "ui/text.h"
 
 namespace kiln {
@@ -21,49 +24,49 @@ inline constexpr const char* kUiFontPath = "/usr/share/fonts/truetype/dejavu/Dej
 
 class TextPainter {
 public:
+    // The atlas holds code points from kFirstGlyph to kLastGlyph (printable
+    // ASCII and Latin-1); others are drawn as '?'.
+    static constexpr int kFirstGlyph = 32;
+    static constexpr int kLastGlyph = 255;
+
     TextPainter() = default;
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
 
-    // rect: x, y (top left), w, h in output pixels; scale: pixels per canvas unit.
-    void Draw(RenderBackend& backend, const Text& text, const glm::vec4& rect, float scale, float alpha, int64_t frame);
-    // Forgets texts not drawn for a while.
-    void Sweep(int64_t frame);
-    // Destroys every texture (while their renderer still lives).
+    // rect: x, y (top left), w, h in output pixels; scale: pixels per canvas
+    // unit; glyphScale: extra size of the glyphs about the rect's centre
+    // (the element's own scale, for pop-up animations).
+    void Draw(RenderBackend& backend, const Text& text, const glm::vec4& rect, float scale, float alpha,
+              glm::vec2 glyphScale = glm::vec2(1.0f));
+    // Paints the atlas a text will need before it first shows (a hidden
+    // pop-up), so that showing it later costs nothing.
+    void Prepare(RenderBackend& backend, const Text& text, float scale);
+    // Forgets the atlases (their textures stay registered for the next painter).
     void Release();
-    size_t cachedCount() const { return entries_.size(); }
-    int renderCount() const { return renders_; }
+    // Atlases painted so far: one per pixel size in use.
+    int atlasCount() const { return atlasesBuilt_; }
 
 private:
-    struct Entry {
-        std::string text;
-        int pixelSize = 0;
-        glm::vec3 rgb{0.0f};
-        bool rich = true;
-        int wrapWidth = 0;  // pixels; 0: lines break only at line feeds
-        SDL_Texture* texture = nullptr;
+    struct Glyph {
+        SDL_FRect uv{0, 0, 0, 0};  // in the atlas, 0..1
+        int x = 0, y = 0;          // offset of the bitmap from the pen, pixels (y down from the line top)
         int w = 0, h = 0;
-        int64_t lastFrame = 0;
-        bool built = false;
+        int advance = 0;
     };
-    TTF_Font* Font(int pixelSize);
-    void Rebuild(RenderBackend& backend, Entry& e, const Text& text);
-    struct Piece {
-        std::string text;
-        Color color;
-        int line;
-        int x = 0, w = 0;
+    struct Atlas {
+        std::string texture;  // its name in the texture registry; empty: none
+        int lineSkip = 0;
+        std::array<Glyph, kLastGlyph - kFirstGlyph + 1> glyphs{};
+        const Glyph& Of(uint32_t codePoint) const;
     };
-    // Re-flows the pieces word by word so that no line is wider than width
-    // (a single word wider than that keeps a line of its own); returns the
-    // number of lines.
-    static int Wrap(TTF_Font* font, std::vector<Piece>& pieces, int width);
+    // The atlas for a pixel size, painted on first use; null without a font.
+    const Atlas* AtlasFor(RenderBackend& backend, int pixelSize);
+    bool Paint(RenderBackend& backend, int pixelSize, Atlas& out);
 
-    std::unordered_map<const Text*, Entry> entries_;
-    std::map<int, TTF_Font*> fonts_;
+    std::map<int, Atlas> atlases_;
     bool fontFailed_ = false;
-    int renders_ = 0;
+    int atlasesBuilt_ = 0;
 };
 
 }  // namespace kiln

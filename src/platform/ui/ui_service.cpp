@@ -211,7 +211,6 @@ void UiService::PollInput(World& world) {
 void UiService::DrawOverlay(World& world, RenderBackend& backend) {
     Layout(world);
     const float height = screenSize().y;
-    const int64_t frame = world.time().frameCount;
     // Rectangles are y up; the backend draws y down.
     auto toBackend = [height](const glm::vec4& r) { return glm::vec4(r.x, height - r.y - r.w, r.z, r.w); };
     const Entity* pressed = pressed_.get();
@@ -248,12 +247,13 @@ void UiService::DrawOverlay(World& world, RenderBackend& backend) {
             const glm::vec4 uv(raw->uvRect.x, raw->uvRect.y, raw->uvRect.x + raw->uvRect.z, raw->uvRect.y + raw->uvRect.w);
             backend.AddRect(backend.Texture(raw->texture), toBackend(n.rect), uv, ToSdlColor(c));
         }
+        if (const Text* t = e.Get<Text>(); t && (!t->enabled() || t->text().empty())) text_->Prepare(backend, *t, n.scale);
         if (const Text* t = e.Get<Text>(); t && t->enabled() && !t->text().empty()) {
-            text_->Draw(backend, *t, toBackend(n.rect), n.scale, n.alpha, frame);
+            // The element's own scale (a pop-up's animation) sizes its glyphs too.
+            text_->Draw(backend, *t, toBackend(n.rect), n.scale, n.alpha, glm::vec2(e.transform().localScale()));
         }
     }
     backend.Flush();
-    if (frame % 300 == 0) text_->Sweep(frame);
 }
 
 }  // namespace kiln

@@ -1,10 +1,13 @@
-// Texts drawn offscreen with the UI font: colour tags colour the pixels, and
-// a text that does not change is not rendered again.
+// Texts drawn offscreen with the UI font: colour tags colour the pixels, the
+// glyphs come from one atlas per pixel size, lines align on their own.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/entity.h"
 #include "core/world.h"
 #include "render/camera.h"
+#include "render/sprite.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
@@ -59,25 +62,87 @@ TEST(TextDraw, ColourTagsColourThePixelsAndTheImageFills) {
     EXPECT_NEAR(CountNear(img, {0, 0, 255}), 250 * 50, 400);
 }
 
-TEST(TextDraw, UnchangedTextsAreRenderedOnce) {
+TEST(TextDraw, OneAtlasPerPixelSizeWhateverTheTextSays) {
     RenderService render(RenderConfig{.width = 200, .height = 100, .offscreen = true});
+    ASSERT_TRUE(render.ok());
     World world;
     Entity& e = world.Create("Label");
     Text& text = e.Add<Text>();
-    text.SetText("265 ft");
     TextPainter painter;
-    for (int frame = 0; frame < 10; ++frame) painter.Draw(render.backend(), text, {0, 0, 200, 100}, 1.0f, 1.0f, frame);
-    EXPECT_EQ(painter.renderCount(), 1);
-    text.color.a = 0.5f;  // fading does not re-render
-    painter.Draw(render.backend(), text, {0, 0, 200, 100}, 1.0f, 1.0f, 11);
-    EXPECT_EQ(painter.renderCount(), 1);
-    text.SetText("266 ft");
-    painter.Draw(render.backend(), text, {0, 0, 200, 100}, 1.0f, 1.0f, 12);
-    EXPECT_EQ(painter.renderCount(), 2);
-    painter.Draw(render.backend(), text, {0, 0, 200, 100}, 2.0f, 1.0f, 13);
-    EXPECT_EQ(painter.renderCount(), 3);
-    painter.Sweep(1000);
-    EXPECT_EQ(painter.cachedCount(), 0u);
+    for (int feet = 260; feet < 270; ++feet) {
+        text.SetText(std::to_string(feet) + " ft");
+        painter.Draw(render.backend(), text, {0, 0, 200, 100}, 1.0f, 1.0f);
+    }
+    text.SetText("<color=#EC7C2B>x4</color>\nNICE");
+    painter.Draw(render.backend(), text, {0, 0, 200, 100}, 1.0f, 1.0f);
+    EXPECT_EQ(painter.atlasCount(), 1);
+    painter.Draw(render.backend(), text, {0, 0, 200, 100}, 2.0f, 1.0f);
+    EXPECT_EQ(painter.atlasCount(), 2);
+}
+
+TEST(TextDraw, LinesAlignOnTheirOwnAndPopUpsScaleAboutTheCentre) {
+    World world;
+    RenderService render(RenderConfig{.width = 400, .height = 200, .offscreen = true});
+    ASSERT_TRUE(render.ok());
+    UiService ui(&render);
+    world.AddService(render);
+    world.AddService(ui);
+    world.Create("Camera").Add<Camera>().backgroundColor = Color(0, 0, 0, 1);
+    Entity& canvas = world.Create("Canvas");
+    canvas.Add<Canvas>().referenceResolution = {400, 200};
+    canvas.Add<RectTransform>();
+    Entity& label = world.Create("Label", &canvas.transform());
+    label.Add<RectTransform>().sizeDelta = {400, 200};
+    Text& text = label.Add<Text>();
+    text.fontSize = 40;
+    text.align = TextAlign::Right;
+    text.color = ColorFromBytes(255, 255, 255);
+    text.SetText("WWWWWW\nW");
+    world.Step(1.0 / 60.0);
+    const PixelImage full = render.ReadFrame();
+    const int lit = CountNear(full, {255, 255, 255});
+    ASSERT_GT(lit, 100);
+    // The short line ends at the right edge like the long one: the left
+    // quarter holds only long-line pixels, the bottom right some of the short.
+    int bottomRight = 0;
+    for (int y = 100; y < 200; ++y)
+        for (int x = 300; x < 400; ++x) bottomRight += full.At(x, y).r > 0.8f;
+    EXPECT_GT(bottomRight, 20);
+
+    label.transform().SetLocalScale(glm::vec3(0.5f));
+    world.Step(1.0 / 60.0);
+    const int half = CountNear(render.ReadFrame(), {255, 255, 255});
+    EXPECT_LT(half, lit / 2);
+    EXPECT_GT(half, lit / 8);
+}
+
+TEST(TextDraw, TheUiIsDrawnOverEveryWorldSprite) {
+    World world;
+    RenderService render(RenderConfig{.width = 200, .height = 100, .offscreen = true});
+    ASSERT_TRUE(render.ok());
+    UiService ui(&render);
+    world.AddService(render);
+    world.AddService(ui);
+    Entity& cam = world.Create("Camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.Add<Camera>().backgroundColor = Color(0, 0, 0, 1);
+    // A sprite of the highest order in front of everything, over the whole view.
+    Entity& post = world.Create("Post");
+    auto& sprite = post.Add<Sprite>();
+    sprite.size = {100, 100};
+    sprite.color = ColorFromBytes(255, 0, 0);
+    sprite.sortingOrder = 1000;
+    Entity& canvas = world.Create("Canvas");
+    canvas.Add<Canvas>().referenceResolution = {200, 100};
+    canvas.Add<RectTransform>();
+    Entity& panel = world.Create("Panel", &canvas.transform());
+    panel.Add<RectTransform>().sizeDelta = {100, 50};
+    panel.Add<Image>().color = ColorFromBytes(0, 0, 255);
+    world.Step(1.0 / 60.0);
+    const PixelImage img = render.ReadFrame();
+    EXPECT_NEAR(img.At(100, 50).b, 1.0f, 0.02f);
+    EXPECT_NEAR(img.At(100, 50).r, 0.0f, 0.02f);
+    EXPECT_NEAR(img.At(10, 10).r, 1.0f, 0.02f);
 }
 
 }  // namespace
