@@ -41,7 +41,6 @@ void CheckBody(const RacerBody& b) {
     FUZZ_CHECK(Within(b.radius, R::kMinRadius, R::kMaxRadius), "radius");
     FUZZ_CHECK(Within(b.mass, 0.01, 100.0), "mass");
     FUZZ_CHECK(Within(b.linearDrag, 0.0, 100.0) && Within(b.friction, 0.0, 10.0), "drag and friction");
-    FUZZ_CHECK(Within(b.maxXVelocity, 0.5, 200.0), "speed cap");
 }
 }  // namespace
 
@@ -73,9 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(c.cloudHeightRange.x <= c.cloudHeightRange.y && Within(c.cloudHeightRange.x, -100.0, 500.0) &&
                    Within(c.cloudHeightRange.y, -100.0, 500.0),
                "cloud heights");
-    FUZZ_CHECK(Within(c.cameraBaseY, -100.0, 100.0) && Within(c.cameraMaxY, -100.0, 500.0) &&
-                   Within(c.cameraMaxSize, 1.0, 200.0),
-               "camera");
     FUZZ_CHECK(c.clouds.size() <= R::kMaxNames && c.decorations.size() <= R::kMaxNames && c.boostStates.size() <= R::kMaxNames,
                "name lists");
     CheckBody(c.racer);

@@ -2,10 +2,16 @@
 
 #include "core/entity.h"
 #include "core/world.h"
+#include "race/pemble_game_manager.h"
 #include "storage/preference_store.h"
 
 void PreferenceAutosave::OnFrame() {
     if (!kiln::PreferenceStore::Current().hasUnsavedChanges()) return;
+    // A race under way is written when it ends: the file write stays out of
+    // the race's frames. Losing the focus or quitting still saves at once.
+    if (const PembleGameManager* game = PembleGameManager::instance;
+        game && game->gameState == PembleGameManager::GameState::game)
+        return;
     // Real time: a paused race (time scale near 0) still saves.
     if (world().time().unscaledTime - lastSaveAt_ < kIntervalSeconds) return;
     SaveNow();

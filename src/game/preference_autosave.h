@@ -7,8 +7,9 @@ class World;
 
 // Writes the game's preference store to its file soon after it changes, so a
 // crash or a killed app loses at most about a second of switches and
-// counters: at most once per interval of real time while changes wait, at
-// once when the app loses the focus, and when the object goes (exit).
+// counters: at most once per interval of real time while changes wait (a
+// race under way waits for its end), at once when the app loses the focus,
+// and when the object goes (exit).
 class PreferenceAutosave : public kiln::Component {
 public:
     static constexpr double kIntervalSeconds = 1.0;

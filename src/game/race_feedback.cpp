@@ -6,7 +6,6 @@
 #include "core/world.h"
 #include "race/ball_manager.h"
 #include "race/bonus_lines_manager.h"
-#include "race/game_events_collection.h"
 #include "race/messages.h"
 #include "render/animation.h"
 #include "render/animation_clip.h"
@@ -84,11 +83,8 @@ void RaceFeedback::OnFrame() {
         if (lastHeight_ < kSkyLineY && h >= kSkyLineY) BonusLinesManager::instance->TakeSkyLine();
     }
     lastHeight_ = h;
-    const bool resting = (bm->Landed && bm->rigid && !bm->rigid->simulated()) || bm->dead;
-    if (!over_ && resting) {
-        over_ = true;
-        if (GameEventsCollection::instance) GameEventsCollection::instance->GameOver();
-    }
+    // The race's game-over event (the score feed raises it) fades the bottom line.
+    over_ = over_ || (bm->Landed && bm->rigid && !bm->rigid->simulated()) || bm->dead;
 }
 
 void BuildRaceFeedback(kiln::World& world, BallManager* player, kiln::Entity* ball) {

@@ -16,8 +16,8 @@ public:
 
 // Tells the race screen what the player's racer does: a landing message for
 // a perfect or smooth landing, the sky messages when the ball climbs through
-// the top and sky lines, the bottom line faded in at the start and the
-// game-over event once the racer rests.
+// the top and sky lines (until the racer rests) and the bottom line faded in
+// at the start.
 class RaceFeedback : public kiln::Component {
 public:
     kiln::Weak<BallManager> player;

@@ -34,6 +34,7 @@
 #include "render/animator.h"
 #include "render/camera.h"
 #include "render/mesh_renderer.h"
+#include "storage/preference_store.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/input_field.h"
@@ -218,6 +219,12 @@ void BuildRaceState(kiln::World& world, BallManager* player) {
     FindOrCreate<PembleGameManager>(world, "PembleGameManager");
     FindOrCreate<GameEventsCollection>(world, "GameEventsCollection");
     FindOrCreate<ScoreHandler>(world, "ScoreHandler");
+    // The counters' keys are in the store from the start (0 when new), so a
+    // race's first special point does not grow the store mid-race.
+    kiln::PreferenceStore& store = kiln::PreferenceStore::Current();
+    for (const char* key : {"LIFETIMESCORE", "HIGHSCORE", "SPECIALPOINTS", "NUMBEROFGAMES"}) {
+        if (!store.HasKey(key)) store.SetInt(key, 0);
+    }
     // Its game-over hook is part of the race's game-over sequence.
     FindOrCreate<SoundsManager>(world, "SoundsManager");
     auto& graphics = FindOrCreate<WorldGraphicsManager>(world, "WorldGraphicsManager");

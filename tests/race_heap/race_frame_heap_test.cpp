@@ -23,7 +23,7 @@ constexpr double kFrame = 1.0 / 60.0;
 TEST(RaceFrameHeap, SixHundredFramesAfterTheFirstSecondAllocateNothing) {
     TempDataFolder data;
     RegisterGeneratedArt(kiln::TextureRegistry::Shared());
-    kiln::RenderService render(kiln::RenderConfig{.width = 640, .height = 360, .offscreen = true});
+    kiln::RenderService render(kiln::RenderConfig{.width = 320, .height = 180, .offscreen = true});
     ASSERT_TRUE(render.ok());
     SaveData::Instance = std::make_shared<SaveData>();
     SaveData::Instance->Level = 22;

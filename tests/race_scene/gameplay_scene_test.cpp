@@ -28,6 +28,7 @@
 #include "render/camera.h"
 #include "render/sprite.h"
 #include "support/temp_data_folder.h"
+#include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
@@ -162,7 +163,9 @@ TEST_F(GamePlayScene, ARaceShowsItsMessagesAndEndsInGameOver) {
     EXPECT_GT(m.landingMessageAnimation->startCount(), 0);
     EXPECT_EQ(m.pointMessageAnimation->startCount(), 1) << "one burst of the run's coins";
     EXPECT_EQ(m.pointMessage->text(), "+" + std::to_string(GameManager::Instance().Score));
-    if (session->tally().bestCombo >= 2) EXPECT_GT(player->BoostAnim->TriggerCount("Boost"), 0);
+    if (session->tally().bestCombo >= 2) {
+        EXPECT_GT(player->BoostAnim->TriggerCount("Boost"), 0);
+    }
     EXPECT_EQ(PembleGameManager::instance->gameState, PembleGameManager::GameState::gameover);
     ASSERT_NE(SoundsManager::instance, nullptr);
     EXPECT_EQ(SoundsManager::instance->gameOverSoundCalls, 1);
@@ -170,8 +173,11 @@ TEST_F(GamePlayScene, ARaceShowsItsMessagesAndEndsInGameOver) {
 }
 
 TEST_F(GamePlayScene, StandingsPanelFitsItsRacersAndHidesTheWorld) {
-    kiln::Entity* panel = world().FindByName("Standings");
-    ASSERT_NE(panel, nullptr);
+    kiln::Entity* canvas = world().FindByName("RaceCanvas");
+    ASSERT_NE(canvas, nullptr);
+    kiln::Transform* standings = canvas->transform().Find("Standings");
+    ASSERT_NE(standings, nullptr);
+    kiln::Entity* panel = &standings->entity();
     const auto* rect = panel->Get<kiln::RectTransform>();
     const auto* image = panel->Get<kiln::Image>();
     ASSERT_NE(rect, nullptr);
