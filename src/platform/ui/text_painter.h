@@ -4,7 +4,8 @@
 // time its size is needed and registered as a texture like any other (so the
 // offscreen filler draws its glyphs itself); after that a text that changes
 // (a counter, a caption) is only a row of quads: nothing is painted and
-// nothing reaches the heap.
+// nothing reaches the heap. Lines break at line feeds and, for a text that
+// wraps, between words at the element's width.
 #include <array>
 #include <map>
 #include <string>
