@@ -222,7 +222,8 @@ void BuildGameOver(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
     kiln::Entity& column = Node(world, panel, "Column", {1.0f, 0.5f}, {-300.0f, 0.0f}, {540.0f, 900.0f});
     auto& back = column.Add<kiln::Image>();
     back.texture = "ui_panel";
-    back.color = kDim;
+    // Opaque: the landing zone's marker posts must not show through the column.
+    back.color = kiln::Color(glm::vec3(kDim), 1.0f);
     Label(world, column, "Title", "<color=#FCBA29>GAME OVER</color>", 64, kCentre, {0.0f, 370.0f}, {520.0f, 90.0f});
     Label(world, column, "ScoreCaption", "SCORE", 34, kCentre, {-120.0f, 270.0f}, {240.0f, 50.0f});
     c.scoreText = Label(world, column, "Score", "0", 60, kCentre, {-120.0f, 210.0f}, {240.0f, 80.0f}).weak<kiln::Text>();
