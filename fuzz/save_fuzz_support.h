@@ -25,6 +25,7 @@ struct SaveFuzzRun {
     std::vector<std::string> lines;
     int resets = 0;
     int loadResets = 0;  // resets of the first load of the last run
+    size_t gameLimit = 0;  // the game's own size limit
 
     SaveFuzzRun() {
         namespace fs = std::filesystem;
@@ -34,6 +35,7 @@ struct SaveFuzzRun {
         if (::mkdtemp(pattern.data())) folder = pattern;
         kiln::SetPersistentDataPath(folder);
         // Small enough that the fuzzer reaches the size limit too.
+        gameLimit = Lumo_SaveSystem::MaxSaveFileBytes;
         Lumo_SaveSystem::MaxSaveFileBytes = 4096;
         kiln::SetLogSink(
             [this](kiln::LogLevel, std::string_view line) {
@@ -79,6 +81,13 @@ struct SaveFuzzRun {
         FUZZ_CHECK(Lumo_SaveSystem::SaveProgress(), "the loaded record saves");
         const kiln::json::Json saved = WithoutDigest(*SaveData::Instance);
         FUZZ_CHECK(saved == WithoutDigest(loaded), "saving changes nothing");
+        // The game's own limit holds every save within the ranges; the
+        // harness lowers it to reach the oversized path, so a save between
+        // the two is not reloaded here.
+        std::string written;
+        FUZZ_CHECK(kiln::files::ReadText(Lumo_SaveSystem::GetSavePath(), written), "the save is there");
+        FUZZ_CHECK(written.size() <= gameLimit, "a save within the ranges fits the game's size limit");
+        if (written.size() > Lumo_SaveSystem::MaxSaveFileBytes) return loaded;
         lines.clear();
         resets = 0;
         SaveData::Instance = std::make_shared<SaveData>();

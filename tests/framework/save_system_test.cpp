@@ -328,6 +328,23 @@ TEST_F(SaveSystemTest, ValuesOutsideTheGamesRangesAreClampedWithAWarning) {
     }
 }
 
+// The size limit must never refuse a save the game itself wrote.
+TEST_F(SaveSystemTest, TheLargestSaveWithinTheRangesFitsTheSizeLimit) {
+    SaveData& s = *SaveData::Instance;
+    for (const SaveData::IntRange& r : SaveData::kIntRanges) s.*r.member = r.min < 0 ? r.min : r.max;
+    s.MusicVolume = 0.123456789f;
+    s.SFXVolume = 0.987654321f;
+    s.PlayersData.assign(SaveData::kMaxPlayers, PlayerData(false));
+    ASSERT_TRUE(Lumo_SaveSystem::SaveProgress());
+    std::string text;
+    ASSERT_TRUE(files::ReadText(SavePath(), text));
+    EXPECT_LT(text.size(), Lumo_SaveSystem::MaxSaveFileBytes / 2);
+    const int coins = s.Coins;
+    LoadAsNewRun();
+    EXPECT_EQ(SaveData::Instance->Coins, coins);
+    EXPECT_EQ(SaveData::Instance->PlayersData.size(), SaveData::kMaxPlayers);
+}
+
 // A tampered file is replaced in one step: when writing the defaults fails
 // (a full disk), the old file stays instead of leaving no save at all.
 TEST_F(SaveSystemTest, ResettingATamperedFileNeverLeavesNoFile) {
