@@ -231,6 +231,11 @@ void Vantor::OnRewardedVideoRewarded(const std::string&) {
     if (!OnRewardedVideoCompleted.empty()) OnRewardedVideoCompleted.Raise();
 }
 
+void Vantor::OnRewardedVideoShowFailed(const std::string& error) {
+    SharedUtils::ShowMessage_Vantor("RewardedVideo Failed to show: " + error);
+    rewardPending_ = false;
+}
+
 // --- consent dialog ---
 
 bool Vantor::ShowConsentDialogue() {

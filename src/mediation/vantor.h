@@ -108,6 +108,7 @@ private:
     void OnInterstitialClosed() override;
     void OnRewardedVideoAvailabilityChanged(bool available) override;
     void OnRewardedVideoRewarded(const std::string& placement) override;
+    void OnRewardedVideoShowFailed(const std::string& error) override;
 
     kiln::AdNetworkSubscription subscription_;
     // A video was shown and has not paid its reward yet.
