@@ -6,6 +6,7 @@
 #include "framework/lumo_save_system.h"
 #include "framework/save_data.h"
 #include "game/ad_services.h"
+#include "game/preference_autosave.h"
 #include "game/program_options.h"
 #include "game/race_content.h"
 #include "game/race_session.h"
@@ -44,6 +45,11 @@ int RunHeadlessRace(const ProgramOptions& options) {
     }
     if (options.autoplay) session.EnableAutoplay();
     kiln::World& world = session.world();
+    // Saves come once a second of real time, as in a window, not once a
+    // second of this clock that runs a thousand times faster; what waits is
+    // written when the race ends.
+    InstallPreferenceAutosave(world).UseClock(
+        [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); });
     AdServices ads(world);
     world.Step(kFrameSeconds);  // first frame: the track is laid out
     session.StartPlayer();

@@ -13,7 +13,7 @@ void PreferenceAutosave::OnFrame() {
         game && game->gameState == PembleGameManager::GameState::game)
         return;
     // Real time: a paused race (time scale near 0) still saves.
-    if (world().time().unscaledTime - lastSaveAt_ < kIntervalSeconds) return;
+    if (Now() - lastSaveAt_ < kIntervalSeconds) return;
     SaveNow();
 }
 
@@ -32,11 +32,18 @@ bool PreferenceAutosave::SaveNow() {
     kiln::PreferenceStore& store = kiln::PreferenceStore::Current();
     if (!store.hasUnsavedChanges()) return true;
     // A failed write is logged by the store and retried after the interval.
-    lastSaveAt_ = world().time().unscaledTime;
+    lastSaveAt_ = Now();
     if (!store.Save()) return false;
     ++saves_;
     return true;
 }
+
+void PreferenceAutosave::UseClock(std::function<double()> clock) {
+    clock_ = std::move(clock);
+    lastSaveAt_ = Now();
+}
+
+double PreferenceAutosave::Now() const { return clock_ ? clock_() : world().time().unscaledTime; }
 
 PreferenceAutosave& InstallPreferenceAutosave(kiln::World& world) {
     if (PreferenceAutosave* existing = world.Find<PreferenceAutosave>(true)) return *existing;

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "core/component.h"
 
 namespace kiln {
@@ -20,9 +22,16 @@ public:
 
     // Saves now if anything waits; true when nothing is left unsaved.
     bool SaveNow();
+    // Measures the interval on clock (seconds) instead of the world's
+    // unscaled time, from now on: a headless race's world clock runs far
+    // faster than real time, and would save every few milliseconds.
+    void UseClock(std::function<double()> clock);
     int saveCount() const { return saves_; }
 
 private:
+    double Now() const;
+
+    std::function<double()> clock_;
     double lastSaveAt_ = -kIntervalSeconds;
     int saves_ = 0;
 };

@@ -81,6 +81,22 @@ TEST_F(Autosave, ItSurvivesASceneLoadAndSavesWhenTheWorldEnds) {
     EXPECT_EQ(OnDisk(folder, "NUMBEROFGAMES"), 5);
 }
 
+// A clock of its own (a headless race's real time): world seconds do not
+// count, its seconds do; the end of the world still writes what waits.
+TEST_F(Autosave, AClockOfItsOwnSpacesTheSaves) {
+    double seconds = 100.0;
+    autosave->UseClock([&seconds] { return seconds; });
+    store().SetInt("HIGHSCORE", 5);
+    world.RunFor(3.0);
+    EXPECT_EQ(OnDisk(folder, "HIGHSCORE"), -1) << "no second of its clock has passed";
+    seconds += PreferenceAutosave::kIntervalSeconds;
+    world.Step(kFrame);
+    EXPECT_EQ(OnDisk(folder, "HIGHSCORE"), 5);
+    store().SetInt("HIGHSCORE", 6);
+    world.RunFor(3.0);
+    EXPECT_EQ(OnDisk(folder, "HIGHSCORE"), 5);
+}
+
 TEST_F(Autosave, NothingIsWrittenWithoutChanges) {
     world.RunFor(3.0);
     EXPECT_EQ(autosave->saveCount(), 0);
