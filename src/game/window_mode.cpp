@@ -79,7 +79,6 @@ int RunWindow(const ProgramOptions& options) {
     AdServices ads(world, &ui);
     world.Step(1.0 / 60.0);
     content->Start();
-    ads.Start();
 
     kiln::RealClock clock;
     int result = 0;
@@ -92,6 +91,9 @@ int RunWindow(const ProgramOptions& options) {
             }
             break;
         }
+        // The ad services start once the first frame is shown: their
+        // region check loads the HTTP library, which that frame does not need.
+        ads.Start();
         // Offscreen frames are exact sixtieths: the picture does not depend
         // on how fast this machine draws.
         const double dt = windowed ? std::min(clock.Tick(), 0.1) : 1.0 / 60.0;
