@@ -1,9 +1,8 @@
 #include "services/resources.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "device/log.h"
 #include "services/app_info.h"
+#include "storage/files.h"
 
 namespace kiln {
 
@@ -16,12 +15,12 @@ std::string ResourceFilePath(std::string_view path) {
 }
 
 std::optional<std::string> LoadResourceText(std::string_view path) {
-    std::ifstream in(ResourceFilePath(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    const std::string file = ResourceFilePath(path);
+    std::string text;
+    const files::ReadStatus status = files::ReadTextLimited(file, MaxResourceBytes, text);
+    if (status == files::ReadStatus::TooLarge) LogWarning("Resource file is over its size limit and is not read: " + file);
+    if (status != files::ReadStatus::Ok) return std::nullopt;
+    return text;
 }
 
 }  // namespace kiln
