@@ -7,6 +7,7 @@
 #include "core/world.h"
 #include "input/input.h"
 #include "input/scripted_input.h"
+#include "render/sprite.h"
 #include "services/screen.h"
 #include "ui/rect_transform.h"
 
@@ -216,6 +217,13 @@ TEST(SpriteScrollUtility, NextPositionFollowsTheLastSprite) {
     std::vector<kiln::Transform*> chain;
     EXPECT_TRUE(SpriteScrollUtility::isFirstElement(chain));
     EXPECT_EQ(SpriteScrollUtility::FindNextElementPosition(chain, 3.0f), glm::vec3(3.0f, 0.0f, 0.0f));
+    kiln::Entity& a = world.Create("a");
+    a.Add<kiln::Sprite>().size = {2.0f, 1.0f};
+    a.transform().SetPosition({1.0f, 4.0f, 0.5f});
+    a.transform().SetLocalScale({1.5f, 1.0f, 1.0f});
+    chain.push_back(&a.transform());
+    EXPECT_FALSE(SpriteScrollUtility::isFirstElement(chain));
+    EXPECT_EQ(SpriteScrollUtility::FindNextElementPosition(chain, 3.0f), glm::vec3(4.0f, 4.0f, 0.5f));
 }
 
 }  // namespace
