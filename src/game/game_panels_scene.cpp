@@ -205,42 +205,43 @@ void BuildShop(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
     c.specialPointsText = Label(world, panel, "SpecialPoints", "0", 48, {1.0f, 1.0f}, {-130.0f, -80.0f}, {260.0f, 60.0f},
                                 kiln::TextAlign::Left).weak<kiln::Text>();
     ShopGUI* p = &c;
-    c.unlockButton = Button(world, panel, "UnlockButton", "UNLOCK", kGreen, {0.5f, 0.0f}, {0.0f, 110.0f}, {400.0f, 110.0f},
+    c.unlockButton = Button(world, panel, "UnlockButton", "UNLOCK", kGreen, {0.5f, 0.0f}, {0.0f, 220.0f}, {400.0f, 110.0f},
                             [p] { p->onUnlockButtonClick(); }).entity().weak();
-    c.playButton = Button(world, panel, "UseButton", "USE", kGreen, {0.5f, 0.0f}, {0.0f, 110.0f}, {400.0f, 110.0f},
+    c.playButton = Button(world, panel, "UseButton", "USE", kGreen, {0.5f, 0.0f}, {0.0f, 220.0f}, {400.0f, 110.0f},
                           [p] { p->onPlayButtonClick(); }).entity().weak();
-    Button(world, panel, "BackButton", "BACK", kRed, {0.0f, 0.0f}, {200.0f, 90.0f}, {260.0f, 100.0f},
+    Button(world, panel, "BackButton", "BACK", kRed, {0.0f, 0.0f}, {200.0f, 220.0f}, {260.0f, 100.0f},
            [p] { p->OnBackButtonClick(); });
     panel.SetActive(false);
     gui.shopGUI = panel.weak();
 }
 
-// A column right of the race's standings, which stay readable beside it.
+// A column at the top right, beside the race's standings and above the
+// framework's end-of-race dialogue.
 void BuildGameOver(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
     kiln::Entity& panel = Panel(world, root, "GameOverGUI", false);
     auto& c = panel.Add<GameOverGUI>();
-    kiln::Entity& column = Node(world, panel, "Column", {1.0f, 0.5f}, {-300.0f, 0.0f}, {540.0f, 900.0f});
+    kiln::Entity& column = Node(world, panel, "Column", {1.0f, 0.5f}, {-240.0f, 230.0f}, {440.0f, 560.0f});
     auto& back = column.Add<kiln::Image>();
     back.texture = "ui_panel";
     // Opaque: the landing zone's marker posts must not show through the column.
     back.color = kiln::Color(glm::vec3(kDim), 1.0f);
-    Label(world, column, "Title", "<color=#FCBA29>GAME OVER</color>", 64, kCentre, {0.0f, 370.0f}, {520.0f, 90.0f});
-    Label(world, column, "ScoreCaption", "SCORE", 34, kCentre, {-120.0f, 270.0f}, {240.0f, 50.0f});
-    c.scoreText = Label(world, column, "Score", "0", 60, kCentre, {-120.0f, 210.0f}, {240.0f, 80.0f}).weak<kiln::Text>();
-    Label(world, column, "BestCaption", "BEST", 34, kCentre, {120.0f, 270.0f}, {240.0f, 50.0f});
-    c.highScoreText = Label(world, column, "HighScore", "0", 60, kCentre, {120.0f, 210.0f}, {240.0f, 80.0f})
+    Label(world, column, "Title", "<color=#FCBA29>GAME OVER</color>", 56, kCentre, {0.0f, 220.0f}, {420.0f, 80.0f});
+    Label(world, column, "ScoreCaption", "SCORE", 30, kCentre, {-100.0f, 150.0f}, {200.0f, 44.0f});
+    c.scoreText = Label(world, column, "Score", "0", 52, kCentre, {-100.0f, 100.0f}, {200.0f, 64.0f}).weak<kiln::Text>();
+    Label(world, column, "BestCaption", "BEST", 30, kCentre, {100.0f, 150.0f}, {200.0f, 44.0f});
+    c.highScoreText = Label(world, column, "HighScore", "0", 52, kCentre, {100.0f, 100.0f}, {200.0f, 64.0f})
                           .weak<kiln::Text>();
-    Icon(world, column, "Diamond", "ui_diamond", kCentre, {-60.0f, 110.0f}, 56.0f);
-    c.diamondText = Label(world, column, "Diamonds", "0", 48, kCentre, {60.0f, 110.0f}, {160.0f, 60.0f},
+    Icon(world, column, "Diamond", "ui_diamond", kCentre, {-50.0f, 30.0f}, 48.0f);
+    c.diamondText = Label(world, column, "Diamonds", "0", 44, kCentre, {50.0f, 30.0f}, {140.0f, 56.0f},
                           kiln::TextAlign::Left).weak<kiln::Text>();
     GameOverGUI* p = &c;
-    Button(world, column, "PlayButton", "PLAY AGAIN", kGreen, kCentre, {0.0f, -20.0f}, {440.0f, 120.0f},
+    Button(world, column, "PlayButton", "PLAY AGAIN", kGreen, kCentre, {0.0f, -65.0f}, {360.0f, 96.0f},
            [p] { p->OnPlayButtonClick(); });
-    Button(world, column, "BallShopButton", "SHOP", kBlue, kCentre, {0.0f, -160.0f}, {360.0f, 100.0f},
+    Button(world, column, "BallShopButton", "SHOP", kBlue, kCentre, {0.0f, -165.0f}, {300.0f, 80.0f},
            [p] { p->OnBallShopClick(); });
-    c.GetCoinButton = Button(world, column, "GetCoinButton", "BONUS", kBlue, kCentre, {-95.0f, -280.0f}, {170.0f, 90.0f},
+    c.GetCoinButton = Button(world, column, "GetCoinButton", "BONUS", kBlue, kCentre, {-85.0f, -245.0f}, {160.0f, 60.0f},
                              [p] { p->OnGetCoinButtonClick(); }).weak<kiln::Button>();
-    Button(world, column, "ShareButton", "SHARE", kBlue, kCentre, {95.0f, -280.0f}, {170.0f, 90.0f},
+    Button(world, column, "ShareButton", "SHARE", kBlue, kCentre, {85.0f, -245.0f}, {160.0f, 60.0f},
            [p] { p->OnShareButtonClick(); });
     panel.SetActive(false);
     gui.gameOverGUI = panel.weak();

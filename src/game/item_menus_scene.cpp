@@ -239,7 +239,7 @@ void BuildItemMenus(kiln::World& world, const RaceContent& content) {
     selection.infoMessage = Label(world, screen, "InfoMessage", "", 40, {0.5f, 0.55f}, {0.0f, -200.0f}, {1500.0f, 60.0f})
                                 .weak<kiln::Text>();
     selection.selectButton = Button(world, screen, "SelectButton", "SELECT", kiln::ColorFromBytes(85, 202, 77),
-                                    {0.5f, 0.0f}, {0.0f, 150.0f}, {380.0f, 110.0f}, [sel] { sel->SetItem(1); })
+                                    {0.5f, 0.0f}, {0.0f, 230.0f}, {380.0f, 110.0f}, [sel] { sel->SetItem(1); })
                                  .weak<kiln::Button>();
 
     // The camera move between the menus and this screen.
@@ -247,14 +247,14 @@ void BuildItemMenus(kiln::World& world, const RaceContent& content) {
     auto& gameMenu = gameMenuEntity.Add<GameMenu>();
     gameMenu.selectMenu = screen.weak();
     GameMenu* gm = &gameMenu;
-    Button(world, screen, "BackButton", "BACK", kiln::ColorFromBytes(230, 90, 70), {0.0f, 0.0f}, {200.0f, 90.0f},
+    Button(world, screen, "BackButton", "BACK", kiln::ColorFromBytes(230, 90, 70), {0.0f, 0.0f}, {200.0f, 230.0f},
            {260.0f, 100.0f}, [gm] { gm->DeactivateSelectMenu(); });
 
     // The menu's buttons into the selection and the shop.
     kiln::Entity& entry = Canvas(world, "MenuButtons", 11);
     Button(world, entry, "ItemsButton", "BALLS & WORLDS", kiln::ColorFromBytes(150, 80, 210), {1.0f, 0.0f},
-           {-260.0f, 90.0f}, {440.0f, 100.0f}, [gm] { gm->ActivateSelectMenu(); });
-    Button(world, entry, "ShopButton", "SHOP", kiln::ColorFromBytes(60, 120, 230), {1.0f, 0.0f}, {-260.0f, 210.0f},
+           {-260.0f, 250.0f}, {440.0f, 100.0f}, [gm] { gm->ActivateSelectMenu(); });
+    Button(world, entry, "ShopButton", "SHOP", kiln::ColorFromBytes(60, 120, 230), {1.0f, 0.0f}, {-260.0f, 370.0f},
            {440.0f, 100.0f}, [] {
                if (GUIManager::instance) GUIManager::instance->ShowShopGUI();
            });
