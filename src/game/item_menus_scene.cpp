@@ -236,6 +236,9 @@ void BuildItemMenus(kiln::World& world, const RaceContent& content) {
         selection.fillImageButtons.push_back(fill.weak<kiln::Image>());
     }
 
+    // A band behind the unlock text keeps it readable over clouds.
+    Picture(world, screen, "InfoBand", "ui_panel", kiln::Color(0.08f, 0.06f, 0.12f, 0.55f), {0.5f, 0.55f},
+            {0.0f, -200.0f}, {1300.0f, 76.0f});
     selection.infoMessage = Label(world, screen, "InfoMessage", "", 40, {0.5f, 0.55f}, {0.0f, -200.0f}, {1500.0f, 60.0f})
                                 .weak<kiln::Text>();
     selection.selectButton = Button(world, screen, "SelectButton", "SELECT", kiln::ColorFromBytes(85, 202, 77),
