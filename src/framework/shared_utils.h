@@ -22,6 +22,9 @@ public:
     static inline Brands Brand = Brands::Wendlow;
     static inline Platforms Platform = Platforms::Google;
     static inline ProjectCategory Category = ProjectCategory::Arcade;
+    // The project server's base URL (bootstrap and house ads); empty: the
+    // build runs on its shipped settings and asks no server.
+    static inline std::string ServerURL;
 
     static int GetProjectId() { return ProjectID; }
     static Platforms GetCurrentPlatform() { return Platform; }

@@ -102,6 +102,10 @@ public:
     // Loads a scene now (between frames: start-up and tests).
     void LoadSceneNow(std::string_view name);
     const std::string& activeScene() const { return activeScene_; }
+    // A load is asked for and has not happened yet (an asynchronous one
+    // also while its activation is held back): objects made now would go
+    // with the scene they are made in.
+    bool sceneLoadPending() const { return !pendingScene_.empty() || pendingAsync_ != nullptr; }
 
     // --- loop ---
     void AddService(FrameService& service);

@@ -26,6 +26,15 @@ const ImageDecoder& Decoder() {
 
 }  // namespace
 
+bool CanDecodeImage(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || !Decoder().ok) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw ? Decoder().Load_RW(rw, 1) : nullptr;
+    if (!loaded) return false;
+    SDL_FreeSurface(loaded);
+    return true;
+}
+
 TextureRegistry& TextureRegistry::Shared() {
     static TextureRegistry registry;
     return registry;

@@ -14,6 +14,9 @@ namespace kiln {
 // either given as pixels or as a painter function run the first time the
 // texture is needed, so headless runs never paint anything. A name that is
 // not registered has no texture: renderers draw a plain colour quad instead.
+// Whether PNG or JPEG bytes decode (nothing is registered or kept).
+bool CanDecodeImage(const std::vector<uint8_t>& bytes);
+
 class TextureRegistry {
 public:
     using Painter = std::function<PixelImage()>;
