@@ -87,6 +87,7 @@ void LumoSettings::OverrideSharedData() {
     SharedUtils::Brand = s.Brand;
     SharedUtils::Platform = s.Platform == Platforms::UDP ? Platforms::Google : s.Platform;
     SharedUtils::Category = s.Category;
+    SharedUtils::ServerURL = s.ProjectServerURL;
 }
 
 bool LumoSettings::ValidateSignature(const std::string& signature, std::string& message) {

@@ -72,6 +72,9 @@ public:
     int TotalPlayers = 3;
     std::vector<AdPlacements> AdPlacement;
     std::optional<std::vector<int>> ProjectIDs;
+    // The project server's base URL for the bootstrap and the house ads;
+    // empty ships the game on its own settings with no server asked.
+    std::string ProjectServerURL;
 
     template <class Self, class Visit>
     static void Fields(Self& self, Visit&& visit);
@@ -84,6 +87,8 @@ public:
 
     static std::string GetSignature() { return Instance().UserSignature; }
     static int GetProjectID() { return Instance().ProjectID; }
+    static std::string GetProjectServerURL() { return Instance().ProjectServerURL; }
+    static std::string GetProjectVersion() { return Instance().ProjectVersion; }
     static Platforms GetPlatform() { return Instance().Platform; }
     static Brands GetBrand() { return Instance().Brand; }
     static bool IsAdvertisementsEnabled() { return Instance().EnableAdvertisements; }
@@ -174,4 +179,5 @@ void LumoSettings::Fields(Self& self, Visit&& visit) {
     visit("TotalPlayers", self.TotalPlayers);
     visit("AdPlacement", self.AdPlacement);
     visit("ProjectIDs", self.ProjectIDs);
+    visit("ProjectServerURL", self.ProjectServerURL);
 }

@@ -2,6 +2,7 @@
 
 #include "core/world.h"
 #include "device/log.h"
+#include "framework/lumo_initializer.h"
 #include "framework/lumo_settings.h"
 #include "mediation/vantor.h"
 #include "mediation/vantor_privacy_consent.h"
@@ -30,6 +31,12 @@ void AdServices::Start() {
     started_ = true;
     // The kits log by the shipped switch until the project record says otherwise.
     LumoSettings::OverrideSharedData();
+    if (!LumoSettings::GetProjectServerURL().empty() && !Lumo_Initializer::HasRun()) {
+        // The bootstrap asks the project server and starts the wrapper with
+        // the keys it brings; it lives in the first scene only.
+        world_.Create("Lumo_Initializer").Add<Lumo_Initializer>();
+        return;
+    }
     if (Vantor::Instance) Vantor::Instance->Initialize();
 }
 

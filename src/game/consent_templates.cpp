@@ -1,6 +1,7 @@
 // The consent dialog in its two orientations, and the analytics service's
 // object, registered under the resource paths the kit looks them up by.
 #include "game/ad_services.h"
+#include "game/house_ad_templates.h"
 
 #include "core/entity.h"
 #include "core/template_library.h"
@@ -188,6 +189,7 @@ kiln::Template ConsentDialogTemplate(const DialogLayout& layout) {
 }  // namespace
 
 void RegisterKitTemplates() {
+    RegisterHouseAdTemplates();
     kiln::TemplateLibrary::Register(Vantor_PrivacyConsent::kLandscapeTemplate, ConsentDialogTemplate(kLandscape));
     kiln::TemplateLibrary::Register(Vantor_PrivacyConsent::kPortraitTemplate, ConsentDialogTemplate(kPortrait));
     kiln::TemplateLibrary::Register(Vantor_GameAnalytics::kTemplatePath,

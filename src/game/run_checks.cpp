@@ -1,6 +1,9 @@
 #include <string>
 
+#include "framework/lumo_settings.h"
 #include "game/program_options.h"
+#include "mediation/vantor_settings.h"
+#include "net/http_client.h"
 #include "game/race_content.h"
 #include "services/app_info.h"
 #include "storage/asset_folder.h"
@@ -24,6 +27,15 @@ bool PrepareRun(const ProgramOptions& options, std::string& error) {
     if (!ShippedRaceContent()) {
         error = ShippedRaceContentError();
         return false;
+    }
+    if (!options.server.empty()) {
+        if (!kiln::IsHttpAddress(options.server)) {
+            error = "--server: not an http or https address: " + options.server;
+            return false;
+        }
+        // The project server also answers the consent-region question.
+        LumoSettings::Instance().ProjectServerURL = options.server;
+        VantorSettings::Instance().RegionServiceURL = options.server;
     }
     if (!options.dataDir.empty()) kiln::SetPersistentDataPath(options.dataDir);
     std::string why;

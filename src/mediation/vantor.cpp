@@ -103,6 +103,13 @@ void Vantor::StartCrosspromo() {
     SharedUtils::ShowMessage_Vantor("Initializing Crosspromo!");
     OstrelAds& ads = entity().Add<OstrelAds>();
     _OstrelAds = ads.weak<OstrelAds>();
+    // The units report their displays and clicks through the wrapper's analytics.
+    ads.onAdDisplayed = [](AdTypes kind, const std::string& name) {
+        if (Instance) Instance->CrossPromoAdDisplayed(kind, name);
+    };
+    ads.onAdClicked = [](AdTypes kind, const std::string& name) {
+        if (Instance) Instance->CrossPromoAdClicked(kind, name);
+    };
     ads.OstrelAdsInit();
 }
 
@@ -259,18 +266,18 @@ bool Vantor::IsCrossPromoInitialized() const {
     return ads && ads->FetchCompleted;
 }
 
-bool Vantor::ShowCrosspromoIcon() { return IsCrossPromoInitialized() && (HouseAds()->ShowIcon(), true); }
-bool Vantor::ShowCrosspromoBanner() { return IsCrossPromoInitialized() && (HouseAds()->ShowBanner(), true); }
+bool Vantor::ShowCrosspromoIcon() { return IsCrossPromoInitialized() && HouseAds()->ShowIcon(); }
+bool Vantor::ShowCrosspromoBanner() { return IsCrossPromoInitialized() && HouseAds()->ShowBanner(); }
 bool Vantor::ShowCrosspromoInterstitial() {
-    return IsCrossPromoInitialized() && (HouseAds()->ShowInterstitial(), true);
+    return IsCrossPromoInitialized() && HouseAds()->ShowInterstitial();
 }
-bool Vantor::ShowCrosspromoVideo() { return IsCrossPromoInitialized() && (HouseAds()->ShowVideo(), true); }
+bool Vantor::ShowCrosspromoVideo() { return IsCrossPromoInitialized() && HouseAds()->ShowVideo(); }
 bool Vantor::ShowCrosspromoVideoWithPosition(float PosX, float PosY) {
-    return IsCrossPromoInitialized() && (HouseAds()->ShowVideoWithPosition(PosX, PosY), true);
+    return IsCrossPromoInitialized() && HouseAds()->ShowVideoWithPosition(PosX, PosY);
 }
-bool Vantor::ShowCrosspromoNativeAd() { return IsCrossPromoInitialized() && (HouseAds()->ShowNativeAd(), true); }
+bool Vantor::ShowCrosspromoNativeAd() { return IsCrossPromoInitialized() && HouseAds()->ShowNativeAd(); }
 bool Vantor::ShowCrosspromoNativeAdWithPosition(float PosX, float PosY) {
-    return IsCrossPromoInitialized() && (HouseAds()->ShowNativeAdWithPosition(PosX, PosY), true);
+    return IsCrossPromoInitialized() && HouseAds()->ShowNativeAdWithPosition(PosX, PosY);
 }
 void Vantor::HideCrosspromoIcon() { DestroyCrossPromo(AdTypes::ICON); }
 void Vantor::HideCrosspromoBanner() { DestroyCrossPromo(AdTypes::BANNER); }

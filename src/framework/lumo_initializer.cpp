@@ -1,0 +1,205 @@
+#include "framework/lumo_initializer.h"
+
+#include "data/json_text.h"
+#include "framework/ad_placements.h"
+#include "framework/enum_names.h"
+#include "framework/lumo_settings.h"
+#include "framework/project_meta.h"
+#include "framework/shared_utils.h"
+#include "mediation/vantor.h"
+#include "mediation/vantor_settings.h"
+#include "net/http_client.h"
+#include "net/http_form.h"
+
+using Ostrel::Shared::SharedUtils;
+
+namespace {
+
+bool g_ran = false;
+
+// Each bootstrap request gives up after these; a time-out is a network error.
+const kiln::HttpSettings kBootstrapLimits{5'000, 10'000, 256u * 1024u, 3};
+
+kiln::HttpRequestRef PostForm(const std::string& url, const kiln::HttpForm& form, kiln::Component* owner) {
+    if (kiln::HttpClient* client = kiln::HttpClient::Current()) {
+        return client->PostForm(url, form, owner, kBootstrapLimits);
+    }
+    return kiln::HttpPostForm(url, form, owner);
+}
+
+kiln::HttpForm BaseForm(bool withVersion) {
+    kiln::HttpForm form;
+    form.Add("ProjectId", std::to_string(LumoSettings::GetProjectID()));
+    form.Add("Signature", LumoSettings::GetSignature());
+    if (withVersion) form.Add("Version", LumoSettings::GetProjectVersion());
+    form.Add("Platform", std::string(EnumName(LumoSettings::GetPlatform())));
+    return form;
+}
+
+// The answer as a JSON object, or nothing (not JSON, "null", an array...).
+std::optional<kiln::json::Json> ObjectOf(const std::string& text) {
+    kiln::json::Json doc;
+    if (!kiln::json::Parse(text, doc) || !doc.is_object()) return std::nullopt;
+    return doc;
+}
+
+std::optional<kiln::json::Json> DataArrayOf(const std::string& text) {
+    auto doc = ObjectOf(text);
+    if (!doc || !doc->contains("Data") || !(*doc)["Data"].is_array()) return std::nullopt;
+    return (*doc)["Data"];
+}
+
+template <class T>
+void TakeIf(const kiln::json::Json& record, const char* name, T& value) {
+    if (!record.contains(name)) return;
+    const auto& v = record[name];
+    if constexpr (std::is_same_v<T, bool>) {
+        if (v.is_boolean()) value = v.get<bool>();
+    } else {
+        if (v.is_number_integer()) value = v.get<int>();
+    }
+}
+
+std::string StringOf(const kiln::json::Json& record, const char* name) {
+    return record.contains(name) && record[name].is_string() ? record[name].get<std::string>() : std::string();
+}
+
+bool ProjectIdAssigned() {
+    if (LumoSettings::GetProjectID() != -1) return true;
+    SharedUtils::ShowError_Lumo("Project Id hasn't been assigned. Please sync this project !");
+    return false;
+}
+
+void StartWrapper() {
+    if (Vantor::Instance && !Vantor::Instance->destroyed()) Vantor::Instance->Initialize();
+}
+
+}  // namespace
+
+bool Lumo_Initializer::HasRun() { return g_ran; }
+void Lumo_Initializer::ResetForTests() { g_ran = false; }
+
+std::string Lumo_Initializer::Url(const char* path) const {
+    std::string base = LumoSettings::GetProjectServerURL();
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + path;
+}
+
+std::string Lumo_Initializer::Suffix() const {
+    return std::to_string(LumoSettings::GetProjectID()) + " - Platform: " +
+           std::string(EnumName(LumoSettings::GetPlatform()));
+}
+
+void Lumo_Initializer::OnFirstFrame() {
+    // Once per process, however often the splash scene comes back.
+    if (g_ran) return;
+    g_ran = true;
+    LumoSettings::OverrideSharedData();
+    // A build run without a project server keeps its shipped settings and waits for nothing.
+    if (LumoSettings::GetProjectServerURL().empty()) return;
+    StartRoutine(FetchProjectData());
+}
+
+kiln::Routine Lumo_Initializer::FetchProjectData() {
+    if (!ProjectIdAssigned()) co_return;
+    kiln::HttpRequestRef request = PostForm(Url("/lumo/fetchproject.php"), BaseForm(true), this);
+    co_await request;
+    if (!request->succeeded()) {
+        SharedUtils::ShowError_Lumo(request->error());
+        co_return;
+    }
+    const std::string& text = request->text();
+    const auto record = SharedUtils::HasError_Lumo(text, false) ? std::nullopt : ObjectOf(text);
+    if (!record) {
+        SharedUtils::ShowError_Lumo("Project record not synced to server for Project ID: " + Suffix());
+        co_return;
+    }
+    LumoSettings& shipped = LumoSettings::Instance();
+    bool testAds = shipped.EnableTestAds;
+    bool showAds = shipped.EnableAdvertisements;
+    bool crossPromo = shipped.EnableCrossPromo;
+    bool logs = shipped.EnableLogs;
+    int campaign = static_cast<int>(shipped.GetCampaignType());
+    int campaignOverride = static_cast<int>(shipped.GetReceiveUniversalAds());
+    TakeIf(*record, "TestAds", testAds);
+    TakeIf(*record, "ShowAds", showAds);
+    TakeIf(*record, "ShowCrossPromo", crossPromo);
+    TakeIf(*record, "EnableLog", logs);
+    TakeIf(*record, "CampaignType", campaign);
+    TakeIf(*record, "CampaignOverride", campaignOverride);
+    using Ostrel::Lumo::CampaignType;
+    const CampaignType type = EnumFromValue<CampaignType>(campaign).value_or(shipped.GetCampaignType());
+    const CampaignType over = EnumFromValue<CampaignType>(campaignOverride).value_or(shipped.GetReceiveUniversalAds());
+    LumoSettings::OverrideProjectSettings(testAds, showAds, crossPromo, logs, type, over);
+    // Still under the logging switch in force before the record.
+    SharedUtils::ShowMessage_Lumo("Project record fetched from server for Project ID: " + Suffix());
+    LumoSettings::OverrideSharedData();
+    StartRoutine(FetchProjectPlacements());
+    StartRoutine(FetchMediationIDs());
+}
+
+kiln::Routine Lumo_Initializer::FetchProjectPlacements() {
+    if (!ProjectIdAssigned()) co_return;
+    kiln::HttpRequestRef request = PostForm(Url("/lumo/fetchadplacements.php"), BaseForm(false), this);
+    co_await request;
+    if (!request->succeeded()) {
+        SharedUtils::ShowError_Lumo(request->error());
+        co_return;
+    }
+    const std::string& text = request->text();
+    const auto data = SharedUtils::HasError_Lumo(text, true) ? std::nullopt : DataArrayOf(text);
+    if (!data) {
+        SharedUtils::ShowError_Lumo("Project ad placements were not synced to server for Project ID: " + Suffix());
+        co_return;
+    }
+    using Ostrel::Shared::PlacementNames;
+    using Ostrel::Shared::PlacementTypes;
+    std::vector<Ostrel::Lumo::AdPlacements> placements;
+    for (const auto& element : *data) {
+        if (!element.is_object()) co_return;
+        const auto name = element.contains("Placement") && element["Placement"].is_string()
+                              ? EnumFromName<PlacementNames>(element["Placement"].get<std::string>())
+                              : std::nullopt;
+        const auto type = element.contains("PlacementType") && element["PlacementType"].is_string()
+                              ? EnumFromName<PlacementTypes>(element["PlacementType"].get<std::string>())
+                              : std::nullopt;
+        // An element naming no member stops the answer: the shipped placements stay.
+        if (!name || !type) co_return;
+        int use = 0;
+        TakeIf(element, "Use", use);
+        placements.emplace_back(use != 0, *name, *type);
+    }
+    LumoSettings::OverridePlacements(std::move(placements));
+    SharedUtils::ShowMessage_Lumo("Project ad placements fetched from server for Project ID: " + Suffix());
+}
+
+kiln::Routine Lumo_Initializer::FetchMediationIDs() {
+    if (!ProjectIdAssigned()) co_return;
+    kiln::HttpRequestRef request = PostForm(Url("/vantor/fetchMediationData.php"), BaseForm(false), this);
+    co_await request;
+    if (!request->succeeded()) {
+        SharedUtils::ShowError_Lumo(request->error());
+        co_return;
+    }
+    const std::string& text = request->text();
+    if (text.empty()) {
+        SharedUtils::ShowError_Lumo("Project mediation keys are not present on server for Project ID: " + Suffix());
+        StartWrapper();
+        co_return;
+    }
+    const auto data = SharedUtils::HasError_Lumo(text, true) ? std::nullopt : DataArrayOf(text);
+    if (!data) {
+        StartWrapper();
+        SharedUtils::ShowError_Lumo("Failed to fetch project mediation keys from server for Project ID" + Suffix());
+        co_return;
+    }
+    std::vector<Ostrel::Shared::MediationData> keys;
+    for (const auto& element : *data) {
+        if (!element.is_object()) continue;
+        keys.emplace_back(StringOf(element, "MediationKey"), StringOf(element, "Platform"));
+    }
+    // The keys themselves go to no log.
+    VantorSettings::OverrideMediationKeys(keys);
+    StartWrapper();
+    SharedUtils::ShowMessage_Lumo("Project mediation keys fetched from server for Project ID: " + Suffix());
+}
