@@ -1,5 +1,7 @@
 #include "framework/lumo_initializer.h"
 
+#include <algorithm>
+
 #include "data/json_text.h"
 #include "framework/ad_placements.h"
 #include "framework/enum_names.h"
@@ -17,12 +19,21 @@ namespace {
 
 bool g_ran = false;
 
-// Each bootstrap request gives up after these; a time-out is a network error.
-const kiln::HttpSettings kBootstrapLimits{5'000, 10'000, 256u * 1024u, 3};
+// Each bootstrap request gives up after its time-out (a network error);
+// answers are small.
+kiln::HttpSettings BootstrapLimits() {
+    const long total = static_cast<long>(LumoSettings::Instance().ServerRequestTimeoutSeconds * 1000.0f);
+    kiln::HttpSettings limits;
+    limits.totalTimeoutMs = std::max(1L, total);
+    limits.connectTimeoutMs = std::max(1L, std::min(total, 5'000L));
+    limits.maxResponseBytes = 256u * 1024u;
+    limits.maxRedirects = 3;
+    return limits;
+}
 
 kiln::HttpRequestRef PostForm(const std::string& url, const kiln::HttpForm& form, kiln::Component* owner) {
     if (kiln::HttpClient* client = kiln::HttpClient::Current()) {
-        return client->PostForm(url, form, owner, kBootstrapLimits);
+        return client->PostForm(url, form, owner, BootstrapLimits());
     }
     return kiln::HttpPostForm(url, form, owner);
 }

@@ -75,6 +75,9 @@ public:
     // The project server's base URL for the bootstrap and the house ads;
     // empty ships the game on its own settings with no server asked.
     std::string ProjectServerURL;
+    // Seconds each bootstrap request may take, connecting included; a
+    // request past it fails as a network error.
+    float ServerRequestTimeoutSeconds = 10.0f;
 
     template <class Self, class Visit>
     static void Fields(Self& self, Visit&& visit);
@@ -180,4 +183,5 @@ void LumoSettings::Fields(Self& self, Visit&& visit) {
     visit("AdPlacement", self.AdPlacement);
     visit("ProjectIDs", self.ProjectIDs);
     visit("ProjectServerURL", self.ProjectServerURL);
+    visit("ServerRequestTimeoutSeconds", self.ServerRequestTimeoutSeconds);
 }

@@ -173,7 +173,7 @@ kiln::Template InterstitialTemplate(bool portrait) {
         Entity& panel = Child(world, root, "Panel");
         Rect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, panelSize, {0, portrait ? 40.0f : 0.0f});
         Panel(panel, kCard);
-        const glm::vec2 imageSize = portrait ? glm::vec2(920, 518) : glm::vec2(1100, 619);
+        const glm::vec2 imageSize = portrait ? glm::vec2(920, 518) : glm::vec2(960, 540);
         Entity& image = Child(world, panel, "AdImage");
         Rect(image, {0.5f, 1}, {0.5f, 1}, imageSize, {0, -20}, {0.5f, 1});
         unit.Components.AdImage = Picture(image).weak<kiln::RawImage>();

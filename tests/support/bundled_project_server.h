@@ -24,8 +24,10 @@ public:
     ~BundledProjectServer() { Stop(); }
 
     // Starts (again) with the data folder as it now is; false when it cannot.
+    // A server started before keeps running until the end: stopping it now
+    // would wait for the client's kept-alive connections to time out.
     bool Start() {
-        Stop();
+        if (server_) retired_.push_back(std::move(server_));
         projectserver::ServerOptions options;
         options.dataFolder = dataFolder();
         options.logPath = logPath();
@@ -43,6 +45,8 @@ public:
     void Stop() {
         if (server_) server_->Stop();
         server_.reset();
+        for (auto& s : retired_) s->Stop();
+        retired_.clear();
     }
 
     projectserver::ProjectServer& server() { return *server_; }
@@ -93,6 +97,7 @@ public:
 private:
     TempFolder folder_;
     std::unique_ptr<projectserver::ProjectServer> server_;
+    std::vector<std::unique_ptr<projectserver::ProjectServer>> retired_;
     std::string loadError_;
     int faultGeneration_ = 0;
 };
