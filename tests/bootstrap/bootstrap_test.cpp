@@ -220,7 +220,9 @@ TEST_F(BootstrapTest, MediationKeyAnswersStartTheWrapperUnlessTheRequestFailed) 
         Bootstrap();
         EXPECT_EQ(VantorSettings::GetMediationKey_Google(), "shipped-key") << c.spec;
         EXPECT_EQ(WrapperStarted(), c.started) << c.spec;
-        if (c.started) EXPECT_TRUE(Has(c.line)) << c.spec;
+        if (c.started) {
+            EXPECT_TRUE(Has(c.line)) << c.spec;
+        }
     }
 }
 

@@ -29,6 +29,8 @@ TEST_F(Wrapper, StartsConsentThenTheNetworkHouseAdsAndAnalyticsInOrder) {
     const auto kit = TakeKitLines();
     const std::vector<std::string> expected = {"Initializing Mediation!", "Requesting Banner.",
                                                "Requesting Interstitial.", "Initializing Crosspromo!",
+                                               // the house ads of a project not synced here
+                                               "Project Id Not Created. Sync Project First",
                                                "Initializing Analytics !", "Setting up GameAnalytics !"};
     ASSERT_GE(kit.size(), expected.size() + 2);
     EXPECT_EQ(kit[0].rfind("Region Status : Validate EEA region status via Google service error: ", 0), 0u);

@@ -5,10 +5,10 @@
 
 namespace kiln {
 namespace {
-LogSink& Sink() {
-    static LogSink sink;
-    return sink;
-}
+// Made with the program rather than at the first line: a first line in
+// the middle of a race would otherwise reach the heap to register its end.
+LogSink g_sink;
+LogSink& Sink() { return g_sink; }
 bool& Quiet() {
     static bool quiet = false;
     return quiet;
