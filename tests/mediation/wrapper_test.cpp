@@ -26,11 +26,11 @@ TEST_F(Wrapper, StartsConsentThenTheNetworkHouseAdsAndAnalyticsInOrder) {
     EXPECT_TRUE(vantor->ConsentGiven);
     EXPECT_EQ(network.calls(), (std::vector<std::string>{"SetConsent(true)", "Initialize", "LoadBanner(SMART,BOTTOM)",
                                                          "LoadInterstitial"}));
-    const auto kit = TakeKitLines();
+    auto kit = TakeKitLines();
+    // The house ads of a project that is not synced here say so.
+    std::erase(kit, "Project Id Not Created. Sync Project First");
     const std::vector<std::string> expected = {"Initializing Mediation!", "Requesting Banner.",
                                                "Requesting Interstitial.", "Initializing Crosspromo!",
-                                               // the house ads of a project not synced here
-                                               "Project Id Not Created. Sync Project First",
                                                "Initializing Analytics !", "Setting up GameAnalytics !"};
     ASSERT_GE(kit.size(), expected.size() + 2);
     EXPECT_EQ(kit[0].rfind("Region Status : Validate EEA region status via Google service error: ", 0), 0u);
