@@ -1,0 +1,88 @@
+// The program a player runs, started twice against the bundled project
+// server with one data folder: the first start bootstraps and fills the
+// house-ad cache, the second asks exactly the three bootstrap questions and
+// the two house-ad ones and downloads nothing. Without --server it asks
+// nothing at all.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/bundled_project_server.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+int RunGame(const std::vector<std::string>& args, const TempFolder& folder) {
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + Quote(SANDGLIDE_PROGRAM);
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " >" + Quote(folder / "out.txt") + " 2>" + Quote(folder / "err.txt") + " </dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const auto& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+// Enough frames of the headless splash run for every answer and download.
+const std::vector<std::string> kSplashRun = {"--headless", "--frames", "60000"};
+
+TEST(ProgramWithServer, ASecondStartAsksFiveQuestionsAndDownloadsNothing) {
+    BundledProjectServer server;
+    ASSERT_TRUE(server.Start()) << server.loadError();
+    TempFolder folder;
+    const std::string data = folder / "data";
+    std::vector<std::string> args = kSplashRun;
+    args.insert(args.end(), {"--data-dir", data, "--server", server.url()});
+
+    ASSERT_EQ(RunGame(args, folder), 0);
+    auto first = server.LogLines();
+    EXPECT_EQ(Count(first, "POST /lumo/fetchproject.php 200"), 1);
+    EXPECT_EQ(Count(first, "POST /lumo/fetchadplacements.php 200"), 1);
+    EXPECT_EQ(Count(first, "POST /vantor/fetchMediationData.php 200"), 1);
+    EXPECT_EQ(Count(first, "POST /ostrelads/scripts/fetchcpproject.php 200"), 1);
+    EXPECT_EQ(Count(first, "POST /ostrelads/scripts/fetchcpadurl.php 200"), 1);
+    EXPECT_EQ(Count(first, "GET /ostrelads/ads/"), 9);
+    for (const char* link : {"5301/icon.png", "5302/interstitial.png", "5303/clip.mp4"}) {
+        EXPECT_TRUE(std::filesystem::exists(data + "/" + link)) << link;
+    }
+
+    server.ClearLog();
+    ASSERT_EQ(RunGame(args, folder), 0);
+    const auto second = server.LogLines();
+    int asked = 0;
+    for (const auto& line : second) {
+        if (line.rfind("GET /getconfig/pubvendors", 0) == 0) continue;  // the consent region, not ours to count
+        ++asked;
+    }
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(Count(second, "POST /lumo/fetchproject.php 200"), 1);
+    EXPECT_EQ(Count(second, "POST /lumo/fetchadplacements.php 200"), 1);
+    EXPECT_EQ(Count(second, "POST /vantor/fetchMediationData.php 200"), 1);
+    EXPECT_EQ(Count(second, "POST /ostrelads/scripts/fetchcpproject.php 200"), 1);
+    EXPECT_EQ(Count(second, "POST /ostrelads/scripts/fetchcpadurl.php 200"), 1);
+    EXPECT_EQ(Count(second, "GET /ostrelads/ads/"), 0);
+}
+
+TEST(ProgramWithServer, WithoutAServerNothingIsAsked) {
+    BundledProjectServer server;
+    ASSERT_TRUE(server.Start()) << server.loadError();
+    TempFolder folder;
+    ASSERT_EQ(RunGame({"--headless", "--frames", "600", "--data-dir", folder / "data"}, folder), 0);
+    EXPECT_TRUE(server.LogLines().empty());
+    // Only a web address names a server; anything else is refused before the run.
+    EXPECT_EQ(RunGame({"--headless", "--frames", "10", "--server", "ftp://127.0.0.1:1"}, folder), 1);
+}
+
+}  // namespace
