@@ -289,3 +289,22 @@ TEST_F(HouseAdsTest, NoPromoMessageMeansNoHouseAds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HouseAdsTest, AFileThatCannotBeWrittenIsAFailedDownload) {
+    // A file where the project's folder should be: nothing can be stored under it.
+    std::ofstream(data / "5302") << "in the way";
+    OstrelAds& ads = StartAds();
+    Settle(ads);
+    EXPECT_TRUE(ads.FetchCompleted);
+    EXPECT_EQ(CountLogged("Glimmet: Ads download Failed.cannot create the folder"), 3);
+    EXPECT_TRUE(std::filesystem::exists(Cached("5301/icon.png")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "5302"));
+    // The other games still show; 5302's turn is passed over.
+    EXPECT_TRUE(ads.ShowIcon());
+    EXPECT_TRUE(ads.ShowIcon());
+    EXPECT_EQ(displayed.back().second, "Moss Climber");
+}
+
+}  // namespace
