@@ -23,6 +23,19 @@ void FillTexture::Assign(const uint32_t* texels, int w, int h) {
         for (int x = -kBorder; x < width + kBorder; ++x) dst[x + kBorder] = src[std::clamp(x, 0, width - 1)];
     }
     for (int i = 0; i < width * height && opaque; ++i) opaque = texels[i] >> 24 == 0xFFu;
+    visibleMin = {0, 0};
+    visibleMax = {width, height};
+    if (opaque) return;
+    visibleMin = visibleMax;
+    visibleMax = {0, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (texels[static_cast<ptrdiff_t>(y) * width + x] >> 24 == 0u) continue;
+            visibleMin = glm::min(visibleMin, glm::ivec2(x, y));
+            visibleMax = glm::max(visibleMax, glm::ivec2(x + 1, y + 1));
+        }
+    }
+    if (visibleMax.x <= visibleMin.x) visibleMin = visibleMax = {0, 0};
 }
 
 namespace {
@@ -92,6 +105,23 @@ struct Texture {
     const uint32_t* origin;
     int stride, maxX, maxY;
 };
+
+// The pixels k in [first, end) of a row of n whose texel coordinate s + ds k
+// (u or v, in texels, before the 16.16 steps) may sample a texel in
+// [lo, hi). A texel of margin on each side, and a pixel more, cover the
+// linear neighbour and the drift of the fixed-point steps.
+void Reaching(float s, float ds, int lo, int hi, int n, int& first, int& end) {
+    const float a = static_cast<float>(lo) - 2.0f, b = static_cast<float>(hi) + 1.0f;
+    if (std::fabs(ds) < 1e-9f) {
+        if (s < a || s > b) first = end = 0;
+        return;
+    }
+    float k0 = (a - s) / ds, k1 = (b - s) / ds;
+    if (k1 < k0) std::swap(k0, k1);
+    const float limit = static_cast<float>(n) + 2.0f;
+    first = std::max(first, static_cast<int>(std::floor(std::clamp(k0, -2.0f, limit))) - 1);
+    end = std::min(end, static_cast<int>(std::ceil(std::clamp(k1, -2.0f, limit))) + 2);
+}
 
 // u, v: 16.16 fixed-point texel coordinates. Each axis is sampled nearest or
 // linearly between its two neighbouring texels; kClamp clamps to the edges.
@@ -415,6 +445,12 @@ private:
             allInside = allInside && within(pl.u0 + pl.dudx * x + pl.dudy * y, pl.v0 + pl.dvdx * x + pl.dvdy * y);
         }
         [[maybe_unused]] const bool vector = vector_;  // only the four-pixel loops ask
+        // Clear texels blend to nothing: rows keep only the pixels that may
+        // reach the visible part (within 16.16 steps the float sums follow).
+        const FillTexture& ft = *texture_;
+        const bool skipClear = vector_ && (kWrite == Write::kBlend || kWrite == Write::kBlendTint) &&
+                               (ft.visibleMin != glm::ivec2(0) || ft.visibleMax != glm::ivec2(ft.width, ft.height)) &&
+                               std::fabs(pl.dudx) <= 4096.0f && std::fabs(pl.dvdx) <= 4096.0f;
 #if defined(__SSE2__)
         const VectorSteps steps(static_cast<int32_t>(du), static_cast<int32_t>(dv), tex, tint,
                                 kWrite == Write::kTint);
@@ -424,8 +460,20 @@ private:
                         last = static_cast<float>(x1 - x0 - 1);
             const float u = pl.u0 + pl.dudx * fx + pl.dudy * fy, v = pl.v0 + pl.dvdx * fx + pl.dvdy * fy;
             if (allInside || (small && within(u, v) && within(u + pl.dudx * last, v + pl.dvdx * last))) {
-                const int32_t fu = static_cast<int32_t>(u * kFixedOne), fv = static_cast<int32_t>(v * kFixedOne);
+                int32_t fu = static_cast<int32_t>(u * kFixedOne), fv = static_cast<int32_t>(v * kFixedOne);
                 const int32_t du32 = static_cast<int32_t>(du), dv32 = static_cast<int32_t>(dv);
+                if (skipClear) {
+                    const int n = x1 - x0;
+                    int first = 0, end = n;
+                    Reaching(u, pl.dudx, ft.visibleMin.x, ft.visibleMax.x, n, first, end);
+                    Reaching(v, pl.dvdx, ft.visibleMin.y, ft.visibleMax.y, n, first, end);
+                    if (end <= first) return;
+                    // The same steps from the row's start: every pixel samples as before.
+                    fu += first * du32;
+                    fv += first * dv32;
+                    x1 = x0 + end;
+                    x0 += first;
+                }
 #if defined(__SSE2__)
                 if (vector)
                     return VectorSpan<kLinearU, kLinearV, kWrite>(out + x0, x1 - x0, fu, fv, du32, dv32, tex, tint,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <glm/glm.hpp>
 
 namespace kiln {
 
@@ -24,6 +25,9 @@ struct FillTexture {
     int height = 0;
     // Every texel has full alpha: drawn without blending.
     bool opaque = true;
+    // Texels outside [visibleMin, visibleMax) are all clear (alpha 0), so a
+    // blend leaves whatever lies under them as it was.
+    glm::ivec2 visibleMin{0, 0}, visibleMax{0, 0};
     // Linear between texel centres along axes the texture is stretched on,
     // clamped at the edges; false: nearest.
     bool linear = true;
@@ -45,15 +49,18 @@ private:
 // Fills the indexed triangles (vertex positions in output pixels) with
 // samples of texture (nullptr: the plain colour) modulated by color. An
 // opaque texture with a colour of full alpha replaces the pixels; anything
-// else is blended over them (source over, like SDL's blend mode). Pixels
+// else is blended over them (source over, like SDL's blend mode); a blend
+// skips the parts of a row that can only sample the clear texels around the
+// texture's visible part (a wide backdrop's empty sky). Pixels
 // whose centres lie inside a triangle are drawn; a pixel on an edge shared
 // by two triangles is drawn once, so strips have no cracks and no seams of
 // double blending. Indices out of range are skipped.
 // Pixel layout: 0xAARRGGBB in a native-endian uint32.
 void FillTriangles(const FillTarget& target, const FillTexture* texture, SDL_Color color,
                    const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
-// The same one pixel at a time everywhere: the reference the four-pixel
-// loops (where the target has them) must match bit for bit.
+// The same one pixel at a time everywhere and over every pixel of a row:
+// the reference the four-pixel loops (where the target has them) and the
+// skipping of clear texels must match bit for bit.
 void FillTrianglesScalar(const FillTarget& target, const FillTexture* texture, SDL_Color color,
                          const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount);
 

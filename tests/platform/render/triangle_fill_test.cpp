@@ -1,6 +1,7 @@
 // The offscreen filler for opaque triangles: coverage without cracks,
 // sampling, tint, clipping, and its place in the drawing order.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,68 @@ TEST(TriangleFill, FourPixelLoopsMatchTheOnePixelReference) {
             const int indices[] = {0, 1, 2, 0, 2, 3};
             FillTriangles(fast.Target(), &texture, c.tint, v.data(), 4, indices, 6);
             FillTrianglesScalar(reference.Target(), &texture, c.tint, v.data(), 4, indices, 6);
+            for (int y = 0; y < fast.h; ++y)
+                for (int x = 0; x < fast.w; ++x)
+                    ASSERT_EQ(fast.At(x, y), reference.At(x, y))
+                        << "case " << (&c - cases) << " round " << round << " at " << x << "," << y;
+        }
+    }
+}
+
+// A picture inside a wide clear margin: blends skip the rows and row ends
+// that sample only clear texels, and every pixel still comes out as the
+// one-pixel reference draws it, stretched or squeezed, skewed or turned.
+TEST(TriangleFill, ClearMarginsAroundAPictureAreSkippedWithoutChangingAPixel) {
+    const int w = 24, h = 16;
+    std::vector<uint32_t> texels(static_cast<size_t>(w * h), 0u);
+    uint32_t seed = 777u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    // Visible texels in columns 9 .. 14 and rows 5 .. 10, faint ones at the rim.
+    for (int y = 5; y <= 10; ++y)
+        for (int x = 9; x <= 14; ++x) {
+            const uint32_t a = x == 9 || y == 10 ? 1u + next() % 20 : 60u + next() % 196;
+            texels[static_cast<size_t>(y * w + x)] = a << 24 | (next() % (a + 1)) << 16 | (next() % (a + 1)) << 8;
+        }
+    FillTexture texture;
+    texture.Assign(texels.data(), w, h);
+    EXPECT_EQ(texture.visibleMin, glm::ivec2(9, 5));
+    EXPECT_EQ(texture.visibleMax, glm::ivec2(15, 11));
+
+    struct Case {
+        bool linear;
+        SDL_Color tint;
+        float scale;  // pixels per texel
+        float turn;   // radians
+    };
+    const Case cases[] = {
+        {true, {255, 255, 255, 255}, 8.0f, 0.0f}, {true, {255, 255, 255, 255}, 6.0f, 0.4f},
+        {false, {255, 255, 255, 255}, 5.0f, 0.0f}, {true, {200, 120, 40, 180}, 7.0f, 2.6f},
+        {false, {90, 200, 250, 255}, 0.8f, 0.9f}, {true, {255, 255, 255, 255}, 2.5f, -1.2f},
+    };
+    for (const Case& c : cases) {
+        texture.linear = c.linear;
+        for (int round = 0; round < 6; ++round) {
+            Canvas fast, reference;
+            for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = next() * 0x101u;
+            // The picture's centre near the canvas's, the margin well past its edges.
+            const glm::vec2 centre(32.0f + static_cast<float>(next() % 200) / 20.0f - 5.0f,
+                                   24.0f + static_cast<float>(next() % 200) / 20.0f - 5.0f);
+            const glm::vec2 ax = glm::vec2(std::cos(c.turn), std::sin(c.turn)) * c.scale;
+            const glm::vec2 ay = glm::vec2(-std::sin(c.turn), std::cos(c.turn)) * c.scale;
+            // Texel (12, 8) sits at the centre.
+            auto at = [&](float tu, float tv) { return centre + ax * (tu - 12.0f) + ay * (tv - 8.0f); };
+            SDL_Vertex v[4];
+            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k = 0; k < 4; ++k) {
+                const glm::vec2 p = at(uv[k][0] * w, uv[k][1] * h);
+                v[k] = SDL_Vertex{{p.x, p.y}, c.tint, {uv[k][0], uv[k][1]}};
+            }
+            const int indices[] = {0, 1, 2, 0, 2, 3};
+            FillTriangles(fast.Target(), &texture, c.tint, v, 4, indices, 6);
+            FillTrianglesScalar(reference.Target(), &texture, c.tint, v, 4, indices, 6);
             for (int y = 0; y < fast.h; ++y)
                 for (int x = 0; x < fast.w; ++x)
                     ASSERT_EQ(fast.At(x, y), reference.At(x, y))
