@@ -9,9 +9,11 @@
 
 namespace kiln {
 
-void Transform::MarkChanged() {
+void Transform::MarkChanged(bool moved) {
     hasChanged = true;
-    for (Transform* c : children_) c->MarkChanged();
+    if (moved) ++placementVersion_;
+    // A turn here moves and turns every child.
+    for (Transform* c : children_) c->MarkChanged(true);
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -20,7 +22,7 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    MarkChanged();
+    MarkChanged(false);
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
     localScale_ = s;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -71,9 +72,15 @@ public:
     // that mirror transforms (physics bodies) clear it after they synced.
     bool hasChanged = false;
 
+    // Counts changes of the world position and scale: own position or scale,
+    // or anything of an ancestor (a turn of the entity itself leaves both).
+    // Mirrors keep what they derived while it stays the same.
+    uint64_t placementVersion() const { return placementVersion_; }
+
 private:
     friend class World;
-    void MarkChanged();
+    // moved: the world position or scale may have changed, not only the turn.
+    void MarkChanged(bool moved = true);
 
     Entity& owner_;
     glm::vec3 localPosition_{0.0f};
@@ -81,6 +88,7 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint64_t placementVersion_ = 0;
 };
 
 }  // namespace kiln

@@ -120,16 +120,27 @@ void Collider::Rebuild() {
 }
 
 void Collider::SyncPlacement() {
+    const Transform& t = transform();
+    const uint64_t version = t.placementVersion();
     if (ownStatic_) {
-        const glm::vec3 p = transform().position();
-        const float a = glm::radians(transform().angleZ());
+        if (version != positionVersion_) {
+            syncedPosition_ = t.position();
+            positionVersion_ = version;
+        }
+        const glm::vec3& p = syncedPosition_;
+        const float a = glm::radians(t.angleZ());
         const b2Vec2& cur = ownStatic_->GetPosition();
         if (std::abs(cur.x - p.x) > 1e-6f || std::abs(cur.y - p.y) > 1e-6f ||
             std::abs(ownStatic_->GetAngle() - a) > 1e-6f) {
             ownStatic_->SetTransform(b2Vec2(p.x, p.y), a);
         }
     }
-    if (!CurrentPlacement().SameAs(placed_)) Rebuild();
+    // Without a body the placement is the world scale alone, which only a
+    // placement change can alter.
+    if (body_ || version != checkedVersion_) {
+        if (!CurrentPlacement().SameAs(placed_)) Rebuild();
+        checkedVersion_ = version;
+    }
 }
 
 }  // namespace kiln

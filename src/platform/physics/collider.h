@@ -82,6 +82,11 @@ private:
     b2Fixture* fixture_ = nullptr;
     PhysicsWorld* physics_ = nullptr;
     ColliderPlacement placed_;
+    // World position and placement check as of the transform's
+    // placementVersion: a spinning coin turns every frame but stays put.
+    uint64_t positionVersion_ = UINT64_MAX;
+    uint64_t checkedVersion_ = UINT64_MAX;
+    glm::vec3 syncedPosition_{0.0f};
 };
 
 }  // namespace kiln

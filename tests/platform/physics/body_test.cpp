@@ -105,3 +105,35 @@ TEST_F(PhysicsTest, DestroyedBodyLeavesTheSimulation) {
 }
 
 }  // namespace
+
+// A collider without a body keeps what it derived from its transform while
+// only its own turn changes (a spinning coin), and follows every move, turn
+// or scale of its ancestors.
+TEST_F(PhysicsTest, StaticColliderFollowsItsParentButNotItsOwnSpin) {
+    kiln::Entity& group = world.Create("group");
+    kiln::Entity& coin = world.Create("coin", &group.transform());
+    coin.transform().SetLocalPosition({4.0f, 0.0f, 0.0f});
+    coin.Add<kiln::BoxCollider>(glm::vec2(1.0f, 1.0f));
+    const auto topAt = [&](float x) {
+        const kiln::RaycastHit hit = physics.Raycast({x, 10.0f}, {0.0f, -1.0f}, 20.0f);
+        return hit ? hit.point.y : -100.0f;
+    };
+    StepFrames(1);
+    ASSERT_NEAR(topAt(4.0f), 0.5f, 1e-4f);
+
+    for (int i = 0; i < 5; ++i) {
+        coin.transform().Rotate(glm::vec3(0, 1, 0), 10.0f);
+        StepFrames(1);
+    }
+    EXPECT_NEAR(topAt(4.0f), 0.5f, 1e-4f);
+
+    group.transform().SetAngleZ(90.0f);  // the coin swings to (0, 4)
+    StepFrames(1);
+    EXPECT_NEAR(topAt(0.0f), 4.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(topAt(4.0f), -100.0f);
+
+    group.transform().SetLocalScale(glm::vec3(2.0f));  // now at (0, 8), twice the size
+    StepFrames(1);
+    EXPECT_NEAR(topAt(0.0f), 9.0f, 1e-4f);
+    EXPECT_NEAR(topAt(0.9f), 9.0f, 1e-4f);
+}
