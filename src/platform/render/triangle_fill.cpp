@@ -25,7 +25,18 @@ void FillTexture::Assign(const uint32_t* texels, int w, int h) {
     for (int i = 0; i < width * height && opaque; ++i) opaque = texels[i] >> 24 == 0xFFu;
     visibleMin = {0, 0};
     visibleMax = {width, height};
+    clearBlocks_.clear();
     if (opaque) return;
+    // The last bordered row and column have no neighbours: never a clear block.
+    clearBlocks_.assign(texels_.size(), 0);
+    const int rows = height + 2 * kBorder;
+    for (int y = 0; y + 1 < rows; ++y) {
+        const uint32_t* r0 = texels_.data() + static_cast<ptrdiff_t>(y) * stride_;
+        const uint32_t* r1 = r0 + stride_;
+        uint8_t* out = clearBlocks_.data() + static_cast<ptrdiff_t>(y) * stride_;
+        for (int x = 0; x + 1 < stride_; ++x)
+            out[x] = ((r0[x] | r0[x + 1] | r1[x] | r1[x + 1]) >> 24) == 0u ? 1 : 0;
+    }
     visibleMin = visibleMax;
     visibleMax = {0, 0};
     for (int y = 0; y < height; ++y) {
@@ -104,6 +115,7 @@ enum class Write { kCopy, kTint, kBlend, kBlendTint };
 struct Texture {
     const uint32_t* origin;
     int stride, maxX, maxY;
+    const uint8_t* clearBlocks;  // FillTexture::clearBlocks()
 };
 
 // The pixels k in [first, end) of a row of n whose texel coordinate s + ds k
@@ -265,6 +277,19 @@ inline void VectorSpan(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, i
         const __m128i byte = _mm_set1_epi32(0xFF);
         for (; i + 4 <= n; i += 4) {
             const __m128i at = Offsets(u4, v4, pitch);
+            if constexpr ((kWrite == Write::kBlend || kWrite == Write::kBlendTint) && (kLinearU || kLinearV)) {
+                // Four linear samples of clear blocks blend to nothing: skip
+                // their four gathers and mixes.
+                if (const uint8_t* clear = tex.clearBlocks) {
+                    alignas(16) int32_t o[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(o), at);
+                    if (clear[o[0]] & clear[o[1]] & clear[o[2]] & clear[o[3]]) {
+                        u4 = _mm_add_epi32(u4, du4);
+                        v4 = _mm_add_epi32(v4, dv4);
+                        continue;
+                    }
+                }
+            }
             __m128i c = Gather(tex.origin, at);
             if constexpr (kLinearU) {
                 const Lanes fu(_mm_and_si128(_mm_srli_epi32(u4, 8), byte));
@@ -318,7 +343,8 @@ public:
         write_ = blend ? (plain ? Write::kBlend : Write::kBlendTint) : (plain ? Write::kCopy : Write::kTint);
         solid_ = (blend ? a : 255u) << 24 | tint_.r << 16 | tint_.g << 8 | tint_.b;
         if (texture)
-            tex_ = Texture{texture->origin(), texture->stride(), texture->width - 1, texture->height - 1};
+            tex_ = Texture{texture->origin(), texture->stride(), texture->width - 1, texture->height - 1,
+                           texture->clearBlocks()};
     }
 
     void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {

@@ -38,11 +38,18 @@ struct FillTexture {
     // edges repeat outwards so samples just outside need no clamping.
     const uint32_t* origin() const { return texels_.data() + kBorder * stride_ + kBorder; }
     int stride() const { return stride_; }
+    // Laid out as the texels: 1 where a texel and its right, lower and
+    // lower-right neighbours are all clear (a linear sample there is clear);
+    // nullptr for an opaque texture.
+    const uint8_t* clearBlocks() const {
+        return clearBlocks_.empty() ? nullptr : clearBlocks_.data() + kBorder * stride_ + kBorder;
+    }
     bool empty() const { return texels_.empty(); }
     static constexpr int kBorder = 2;
 
 private:
     std::vector<uint32_t> texels_;
+    std::vector<uint8_t> clearBlocks_;
     int stride_ = 0;
 };
 

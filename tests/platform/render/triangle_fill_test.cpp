@@ -211,9 +211,10 @@ TEST(TriangleFill, FourPixelLoopsMatchTheOnePixelReference) {
     }
 }
 
-// A picture inside a wide clear margin: blends skip the rows and row ends
-// that sample only clear texels, and every pixel still comes out as the
-// one-pixel reference draws it, stretched or squeezed, skewed or turned.
+// A picture with a hole inside a wide clear margin: blends skip the rows,
+// row ends and groups of pixels that sample only clear texels, and every
+// pixel still comes out as the one-pixel reference draws it, stretched or
+// squeezed, skewed or turned.
 TEST(TriangleFill, ClearMarginsAroundAPictureAreSkippedWithoutChangingAPixel) {
     const int w = 24, h = 16;
     std::vector<uint32_t> texels(static_cast<size_t>(w * h), 0u);
@@ -222,9 +223,11 @@ TEST(TriangleFill, ClearMarginsAroundAPictureAreSkippedWithoutChangingAPixel) {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    // Visible texels in columns 9 .. 14 and rows 5 .. 10, faint ones at the rim.
+    // Visible texels in columns 9 .. 14 and rows 5 .. 10, faint ones at the
+    // rim, around a clear hole of 3 x 2 texels.
     for (int y = 5; y <= 10; ++y)
         for (int x = 9; x <= 14; ++x) {
+            if (x >= 10 && x <= 12 && y >= 7 && y <= 8) continue;
             const uint32_t a = x == 9 || y == 10 ? 1u + next() % 20 : 60u + next() % 196;
             texels[static_cast<size_t>(y * w + x)] = a << 24 | (next() % (a + 1)) << 16 | (next() % (a + 1)) << 8;
         }
