@@ -8,7 +8,7 @@
 #include "framework/save_data.h"
 #include "framework/shared_utils.h"
 #include "mediation/vantor.h"
-#include "menus/lumo_gameplay.h"
+#include "framework/level_flow.h"
 
 #include "framework/lumo_sfx_controller.h"
 
@@ -18,11 +18,6 @@ namespace {
 std::unique_ptr<GameManager>& Session() {
     static std::unique_ptr<GameManager> session;
     return session;
-}
-
-Lumo_GamePlay* LiveLevelFlow(const kiln::Weak<Lumo_GamePlay>& gc) {
-    Lumo_GamePlay* flow = gc.get();
-    return flow && !flow->destroyed() ? flow : nullptr;
 }
 }  // namespace
 
@@ -57,11 +52,23 @@ bool GameManager::IsSFXControllerAvailable() const {
     return controller && !controller->destroyed();
 }
 
+LevelFlow* GameManager::LiveLevelFlow() const {
+    kiln::Component* c = gcLife_.get();
+    return c && !c->destroyed() ? GC : nullptr;
+}
+
 void GameManager::InitializeGC() {
-    GC.reset();
+    GC = nullptr;
+    gcLife_.reset();
     kiln::World* world = kiln::World::Current();
     if (!world) return;
-    if (Lumo_GamePlay* flow = world->Find<Lumo_GamePlay>()) GC = flow->weak<Lumo_GamePlay>();
+    for (kiln::Component* c : world->FindAll<kiln::Component>()) {
+        if (auto* flow = dynamic_cast<LevelFlow*>(c)) {
+            GC = flow;
+            gcLife_ = c->weak<kiln::Component>();
+            return;
+        }
+    }
 }
 
 void GameManager::StartCounterComplete() {
@@ -70,7 +77,7 @@ void GameManager::StartCounterComplete() {
 
 void GameManager::UpdateScore(int ScoreValue) {
     Score += ScoreValue;
-    if (Lumo_GamePlay* flow = LiveLevelFlow(GC)) {
+    if (LevelFlow* flow = LiveLevelFlow()) {
         flow->UpdateScore();
     } else {
         SharedUtils::ShowWarning_Lumo("UpdateScore: no level flow registered");
@@ -78,7 +85,7 @@ void GameManager::UpdateScore(int ScoreValue) {
 }
 
 void GameManager::GameWin() {
-    if (Lumo_GamePlay* flow = LiveLevelFlow(GC)) {
+    if (LevelFlow* flow = LiveLevelFlow()) {
         flow->GameWin();
     } else {
         SharedUtils::ShowWarning_Lumo("GameWin: no level flow registered");
@@ -86,7 +93,7 @@ void GameManager::GameWin() {
 }
 
 void GameManager::GameLoose() {
-    if (Lumo_GamePlay* flow = LiveLevelFlow(GC)) {
+    if (LevelFlow* flow = LiveLevelFlow()) {
         flow->GameLoose();
     } else {
         SharedUtils::ShowWarning_Lumo("GameLoose: no level flow registered");
@@ -94,7 +101,7 @@ void GameManager::GameLoose() {
 }
 
 void GameManager::UpdateRewards(int RewardAmount) {
-    if (Lumo_GamePlay* flow = LiveLevelFlow(GC)) {
+    if (LevelFlow* flow = LiveLevelFlow()) {
         flow->OverrideRewardsValue(RewardAmount);
     } else {
         SharedUtils::ShowWarning_Lumo("UpdateRewards: no level flow registered");

@@ -3,7 +3,10 @@
 #include "framework/callback_list.h"
 #include "framework/lumo_enums.h"
 
-class Lumo_GamePlay;
+class LevelFlow;
+namespace kiln {
+class Component;
+}  // namespace kiln
 
 // The session object of one run of the app: created on first access, never
 // destroyed, never saved. Reaches the running world through kiln::World::Current().
@@ -38,5 +41,8 @@ public:
 
 private:
     GameManager();
-    kiln::Weak<Lumo_GamePlay> GC;
+    // The level flow of the running race scene and the life of its component.
+    LevelFlow* GC = nullptr;
+    kiln::Weak<kiln::Component> gcLife_;
+    LevelFlow* LiveLevelFlow() const;
 };

@@ -125,4 +125,6 @@ void BuildGamePlay(kiln::World& world) {
 
 }  // namespace
 
+void BuildRaceScene(kiln::World& world) { BuildGamePlay(world); }
+
 void RegisterRaceScene(kiln::World& world) { world.RegisterScene("GamePlay", BuildGamePlay); }

@@ -8,6 +8,8 @@
 // the standings panel; then the scenery, the race feedback (messages, combo
 // caption, bonus lines) and the watch on the camera's view.
 void RegisterRaceScene(kiln::World& world);
+// Builds the race scene's content into the world being loaded.
+void BuildRaceScene(kiln::World& world);
 
 // The name the player's racer carries in the scene and the standings.
 inline constexpr const char* kPlayerRacerName = "YOU";

@@ -11,7 +11,7 @@
 #include "framework/lumo_save_system.h"
 #include "framework/lumo_sfx_controller.h"
 #include "mediation/vantor.h"
-#include "menus/lumo_gameplay.h"
+#include "framework/level_flow.h"
 #include "storage/files.h"
 #include "ui/text.h"
 
@@ -137,19 +137,31 @@ TEST_F(GameManagerTest, SfxControllerIsAvailableOnlyWhileItLives) {
     EXPECT_FALSE(gm.IsSFXControllerAvailable());
 }
 
+// A level flow of the test's own: the session must reach it through the
+// framework's interface alone.
+class RecordingFlow : public kiln::Component, public LevelFlow {
+public:
+    kiln::Weak<kiln::Text> ScoreText, RewardText;
+    bool GameEnded = false;
+    void UpdateScore() override { ScoreText->SetText(std::to_string(GameManager::Instance().Score)); }
+    void GameWin() override { GameEnded = true; }
+    void GameLoose() override { GameEnded = true; }
+    void OverrideRewardsValue(int v) override { RewardText->SetText(std::to_string(v)); }
+};
+
 class LevelFlowTest : public GameManagerTest {
 protected:
     LevelFlowTest() {
         world.RegisterScene("GamePlay", [this](World& w) {
             kiln::Entity& panel = w.Create("GamePlayPanel");
-            flow = &panel.Add<Lumo_GamePlay>();
+            flow = &panel.Add<RecordingFlow>();
             flow->ScoreText = w.Create("Score").Add<kiln::Text>().weak<kiln::Text>();
             flow->RewardText = w.Create("Reward").Add<kiln::Text>().weak<kiln::Text>();
         });
         world.RegisterScene("Other", [](World& w) { w.Create("elsewhere"); });
         world.LoadSceneNow("GamePlay");
     }
-    Lumo_GamePlay* flow = nullptr;
+    RecordingFlow* flow = nullptr;
 };
 
 TEST_F(LevelFlowTest, ForwardsToTheRegisteredLevelFlow) {

@@ -1,0 +1,254 @@
+#include "menus/lumo_main_menu.h"
+
+#include "core/entity.h"
+#include "core/world.h"
+#include "device/log.h"
+#include "framework/ads_manager.h"
+#include "framework/enum_names.h"
+#include "framework/flow_settings.h"
+#include "framework/game_manager.h"
+#include "framework/lumo_interface_controller.h"
+#include "framework/lumo_save_system.h"
+#include "framework/lumo_sfx_controller.h"
+#include "framework/save_data.h"
+#include "mediation/vantor.h"
+#include "menus/native_dialogs.h"
+#include "race/ball_manager.h"
+#include "race/camera_follow.h"
+#include "race/players_manager.h"
+#include "services/app_info.h"
+#include "services/open_url.h"
+#include "ui/text.h"
+
+using Ostrel::Lumo::SoundType;
+using Ostrel::Shared::Platforms;
+using Ostrel::Shared::PlacementNames;
+
+namespace {
+
+SaveData& Save() {
+    if (!SaveData::Instance) GameManager::Instance().InitializeGame();
+    return *SaveData::Instance;
+}
+
+Lumo_SFXController* Audio() {
+    return GameManager::Instance().IsSFXControllerAvailable() ? Lumo_SFXController::Instance : nullptr;
+}
+
+void SetActive(const kiln::Weak<kiln::Entity>& e, bool active) {
+    if (kiln::Entity* x = e.get()) x->SetActive(active);
+}
+
+void Open(const std::optional<std::string>& url) {
+    if (url) kiln::OpenURL(*url);
+}
+
+}  // namespace
+
+void Lumo_MainMenu::OnCreate() { instance = this; }
+
+void Lumo_MainMenu::OnDestroyed() {
+    if (instance == this) instance = nullptr;
+    Unsubscribe();
+}
+
+void Lumo_MainMenu::OnEnable() {
+    playing_ = false;
+    world().time().timeScale = FlowSettings::GetDefaultTimeScale();
+    GameManager& session = GameManager::Instance();
+    session.OnGameInitialized.Remove(subscription_);
+    subscription_ = session.OnGameInitialized.Add([this] { InitializeController(); });
+    session.InitializeGame();
+    InitializeAds();
+    if (Lumo_SFXController* audio = Audio()) audio->PlayMusicLoop(SoundType::MenusMusic);
+    if (PlayOnOpen) {
+        PlayOnOpen = false;
+        playing_ = true;
+        StartRoutine(RestartRace());
+    }
+}
+
+kiln::Routine Lumo_MainMenu::RestartRace() {
+    // The reloaded track is laid out on the scene's first frame.
+    co_await kiln::NextFrame();
+    StartRace(false);
+}
+
+void Lumo_MainMenu::OnDisable() {
+    // A video upgrade asked for on this panel ends with it: a later video
+    // (a revive) must not pay an upgrade.
+    Unsubscribe();
+}
+
+void Lumo_MainMenu::Unsubscribe() {
+    AdsManager::RewardedVideoCompleted().Remove(videoSubscription_);
+    videoSubscription_ = 0;
+    GameManager::Instance().OnGameInitialized.Remove(subscription_);
+    subscription_ = 0;
+}
+
+void Lumo_MainMenu::InitializeController() {
+    GameManager::Instance().OnGameInitialized.Remove(subscription_);
+    subscription_ = 0;
+    SetActive(SettingsScreen, false);
+    InitializePlayerLevelButton();
+    SetActive(ExitScreen, false);
+    if (kiln::Text* t = CoinsAmount.get()) t->SetText(std::to_string(Save().Coins));
+}
+
+void Lumo_MainMenu::InitializeAds() { AdsManager::ShowBannerForPlacement(PlacementNames::MainMenu); }
+
+void Lumo_MainMenu::InitializePlayerLevelButton() {
+    const SaveData& save = Save();
+    if (kiln::Text* t = PlayerLevel.get()) t->SetText("LEVEL " + std::to_string(save.PlayerLevel));
+    if (kiln::Text* t = PlayerLevelPrice.get()) t->SetText(std::to_string(save.PlayerLevelPrice));
+    const bool short_ = save.Coins < save.PlayerLevelPrice;
+    SetActive(VideoPurchase, short_);
+    SetActive(CoinsPurchase, !short_);
+}
+
+void Lumo_MainMenu::UpgradePlayer() {
+    SaveData& save = Save();
+    kiln::Entity* coins = CoinsPurchase.get();
+    // The balance is checked again here: the button may be stale.
+    if (coins && coins->activeInHierarchy() && save.Coins >= save.PlayerLevelPrice) {
+        save.Coins -= save.PlayerLevelPrice;
+        if (kiln::Text* t = CoinsAmount.get()) t->SetText(std::to_string(save.Coins));
+        UpgradeFuntion();
+        return;
+    }
+    if (AdsManager::IsRewardVideoAvailable()) {
+        if (videoSubscription_ == 0) {
+            videoSubscription_ = AdsManager::RewardedVideoCompleted().Add([this] { UpgradeFuntion(); });
+        }
+        AdsManager::ShowRewardedVideo();
+        return;
+    }
+    NativeDialogs::ShowAlert("Unavailable", "No video available at this time.", "Ok");
+}
+
+void Lumo_MainMenu::UpgradeFuntion() {
+    AdsManager::RewardedVideoCompleted().Remove(videoSubscription_);
+    videoSubscription_ = 0;
+    if (Lumo_SFXController* audio = Audio()) audio->PlaySingleSFX(SoundType::CurrencyItemPurchase);
+    SaveData& save = Save();
+    save.PlayerLevelPrice += 50;
+    if (save.PlayerBaseSpeed < 50) save.PlayerBaseSpeed += 1;
+    save.PlayerLevel += 1;
+    Lumo_SaveSystem::SaveProgress();
+    InitializePlayerLevelButton();
+    if (kiln::Text* t = CoinsAmount.get()) t->SetText(std::to_string(save.Coins));
+}
+
+void Lumo_MainMenu::PlayGame() {
+    if (playing_) return;
+    ButtonPressed();
+    StartRace(true);
+}
+
+void Lumo_MainMenu::StartRace(bool fade) {
+    playing_ = true;
+    if (PlayersManager::Instance) PlayersManager::Instance->EnablePlayers();
+    kiln::LogInfo("PLAY");
+    kiln::Entity* player = world().FindWithTag("Player");
+    if (player) {
+        if (CameraFollow* follow = world().Find<CameraFollow>()) follow->SetTarget(*player);
+        if (BallManager* bm = player->Get<BallManager>()) {
+            bm->IncreaseXSpeed(Save().PlayerBaseSpeed);
+            if (!PlayersManager::Instance) bm->EnableMovement();
+        }
+    }
+    Lumo_InterfaceController* ui = Lumo_InterfaceController::Instance;
+    kiln::Entity* race = ui ? ui->GamePlay.get() : nullptr;
+    if (fade) {
+        Lumo_InterfaceController::TogglePanels(&entity(), race);
+    } else {
+        entity().SetActive(false);
+        if (race) race->SetActive(true);
+    }
+}
+
+void Lumo_MainMenu::PlayerSelection() {
+    ButtonPressed();
+    Lumo_InterfaceController* ui = Lumo_InterfaceController::Instance;
+    Lumo_InterfaceController::TogglePanels(&entity(), ui ? ui->PlayerSelection.get() : nullptr);
+}
+
+std::string Lumo_MainMenu::ShareText() const {
+    return kiln::AppInfo::productName + " - " + std::string(EnumName(FlowSettings::GetPlatform())) + " Store \n" +
+           ShareMessage;
+}
+
+void Lumo_MainMenu::ShareGame() {
+    const std::string url = FlowSettings::GetRateUsURL().value_or("");
+    kiln::Weak<Lumo_MainMenu> self = weak<Lumo_MainMenu>();
+    NativeDialogs::ShowShareSheet(ShareText(), url, [self](bool shared) {
+        if (Lumo_MainMenu* menu = self.get()) menu->FinishedSharing(shared);
+    });
+}
+
+void Lumo_MainMenu::FinishedSharing(bool shared) {
+    // Only a share that went through is thanked for.
+    if (shared) NativeDialogs::ShowAlert("Share Successfull", "Thank you for sharing our game.", "Ok");
+}
+
+void Lumo_MainMenu::RateGame() {
+    switch (FlowSettings::GetPlatform()) {
+        case Platforms::Google:
+        case Platforms::Apple: NativeDialogs::ShowRatingPrompt(); break;
+        case Platforms::Amazon: Open(FlowSettings::GetRateUsURL()); break;
+        default: break;
+    }
+}
+
+void Lumo_MainMenu::OpenMoreGames() {
+    ButtonPressed();
+    if (FlowSettings::GetPlatform() == Platforms::UDP) return;
+    Open(FlowSettings::GetMoreGamesURL());
+}
+
+void Lumo_MainMenu::Facebook() { kiln::OpenURL(FlowSettings::GetFacebookURL()); }
+
+void Lumo_MainMenu::Youtube() { kiln::OpenURL(FlowSettings::GetYoutubeURL()); }
+
+void Lumo_MainMenu::PrivacyDialogue() {
+    if (Vantor::Instance && !Vantor::Instance->destroyed()) {
+        kiln::LogInfo("privacy: consent dialog requested");
+    }
+}
+
+void Lumo_MainMenu::OpenSettingsScreen() {
+    ButtonPressed();
+    SetActive(SettingsScreen, true);
+}
+
+void Lumo_MainMenu::CloseSettingsScreen() {
+    ButtonPressed();
+    SetActive(SettingsScreen, false);
+}
+
+void Lumo_MainMenu::OpenExitScreen() {
+    ButtonPressed();
+    SetActive(ExitScreen, true);
+}
+
+void Lumo_MainMenu::CloseExitScreen() {
+    ButtonPressed();
+    SetActive(ExitScreen, false);
+}
+
+void Lumo_MainMenu::ExitGame() { world().Quit(); }
+
+void Lumo_MainMenu::ResetGame() {
+    SaveData::Instance.reset();
+    Lumo_SaveSystem::DeleteProgress();
+    SaveData::Instance = std::make_shared<SaveData>();
+    Lumo_SaveSystem::LoadProgress();
+    // The panel shows the fresh save, and the first character races again.
+    GameManager::Instance().CurrentPlayer = 0;
+    InitializeController();
+}
+
+void Lumo_MainMenu::ButtonPressed() {
+    if (Lumo_SFXController* audio = Audio()) audio->PlaySingleSFX(SoundType::ButtonPressed);
+}
