@@ -70,6 +70,7 @@ void GameRoute::DriveMenus() {
     if (!Settled(world_)) return;
     Lumo_MainMenu* menu = Lumo_MainMenu::instance;
     if (menu && menu->isActiveAndEnabled()) {
+        if (raceLimit_ > 0 && racesSettled_ >= raceLimit_) return;
         raceStartedAt_ = world_.time().time;
         ClickNamed(world_, "Play");
         return;

@@ -27,7 +27,11 @@ public:
     // The autoplay policy touches in races.
     void EnableRaceAutoplay() { raceAutoplay_ = true; }
     // Menus are clicked by the route; each settled race is reported.
-    void EnableMenuAutoplay() { menuAutoplay_ = true; }
+    // At most races rounds are started; 0: no limit.
+    void EnableMenuAutoplay(int races = 0) {
+        menuAutoplay_ = true;
+        raceLimit_ = races;
+    }
     // Called once per race when its outcome and progress are in the save.
     std::function<void(GameRoute&)> onRaceSettled;
 
@@ -52,6 +56,7 @@ private:
     bool menuAutoplay_ = false;
     bool reported_ = false;
     int racesSettled_ = 0;
+    int raceLimit_ = 0;
     double settledAt_ = -1.0;
     double raceStartedAt_ = 0.0;
 };

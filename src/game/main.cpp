@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sandglide: %s\n", error.c_str());
         return kExitFailed;
     }
-    if (options.headless) return options.race ? RunHeadlessRace(options) : RunSplashFrames(options);
+    if (options.headless) {
+        if (options.race) return RunHeadlessRace(options);
+        // A script always draws: headless, it renders offscreen.
+        if (!options.script.empty()) return RunWindow(options);
+        return options.autoplay ? RunHeadlessRoute(options) : RunSplashFrames(options);
+    }
     return RunWindow(options);
 }

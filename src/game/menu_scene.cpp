@@ -54,9 +54,9 @@ kiln::Entity& FullPanel(kiln::World& world, kiln::Entity& parent, const char* na
     return e;
 }
 
-// The coin balance, top left.
+// The coin balance, top right.
 kiln::Text& CoinBadge(kiln::World& world, kiln::Entity& parent) {
-    kiln::Entity& badge = Panel(world, parent, "Coins", {0.0f, 1.0f}, {300.0f, 90.0f}, {190.0f, -70.0f});
+    kiln::Entity& badge = Panel(world, parent, "Coins", {1.0f, 1.0f}, {300.0f, 90.0f}, {-190.0f, -70.0f});
     kiln::Entity& coin = world.Create("CoinIcon", &badge.transform());
     At(coin, {0.0f, 0.5f}, {64.0f, 64.0f}, {50.0f, 0.0f});
     Picture(coin, "coin", kiln::Color(1.0f));
@@ -231,7 +231,7 @@ kiln::Entity& BuildPlayerSelection(kiln::World& world, kiln::Entity& canvas) {
                            .weak();
     MakeButton(world, panel, "Back", "BACK", {0.5f, 0.0f}, {300.0f, 110.0f}, {200.0f, 120.0f},
                on(&Lumo_PlayerSelection::BackButton), kGrey);
-    MakeButton(world, panel, "Store", "STORE", {1.0f, 1.0f}, {260.0f, 90.0f}, {-170.0f, -70.0f}, [] {
+    MakeButton(world, panel, "Store", "COIN STORE", {0.0f, 1.0f}, {300.0f, 90.0f}, {190.0f, -70.0f}, [] {
         if (Lumo_StoreManager* store = Lumo_StoreManager::Instance) store->OpenStore(false);
     }, kBlue);
     return panel;
@@ -465,7 +465,10 @@ void BuildCharacterSkins(kiln::World& world, Lumo_GamePlay& gp) {
 
 void BuildMenus(kiln::World& world) {
     SpawnStore(world);
-    if (!Lumo_LeaderboardManager::Instance) world.Create("LeaderboardManager").Add<Lumo_LeaderboardManager>();
+    if (!Lumo_LeaderboardManager::Instance) {
+        Lumo_LeaderboardManager::ConfiguredLeaderboards = {"sandglide.longest_landing", "sandglide.most_coins"};
+        world.Create("LeaderboardManager").Add<Lumo_LeaderboardManager>();
+    }
     if (!AdTimer::Instance) world.Create("AdTimer").Add<AdTimer>();
 
     kiln::Entity& root = world.Create("Interface");

@@ -65,6 +65,17 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string
                 return false;
             }
             out.screenshotAt = at;
+        } else if (a == "--script") {
+            if (!value(v)) return false;
+            out.script = std::string(v);
+        } else if (a == "--screenshot-dir") {
+            if (!value(v)) return false;
+            out.screenshotDir = std::string(v);
+        } else if (a == "--races") {
+            if (!value(v) || !ParseNumber(v, out.races) || out.races < 1) {
+                if (error.empty()) error = "--races needs a whole number of at least 1";
+                return false;
+            }
         } else if (a == "--server") {
             if (!value(v)) return false;
             out.server = std::string(v);
@@ -83,7 +94,8 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string
 
 const char* ProgramUsage() {
     return "usage: sandglide [options]\n"
-           "  --headless           no window: the splash frames, or with --race a race\n"
+           "  --headless           no window: the splash frames; with --race a race; with --autoplay\n"
+           "                       the whole loop (menu, race, dialogue, menu)\n"
            "  --race               go straight to a race\n"
            "  --autoplay           the autoplay policy plays the player's racer\n"
            "  --seed S             the race's random seed, 0 to 18446744073709551615 (default 1)\n"
@@ -94,8 +106,11 @@ const char* ProgramUsage() {
            "  --screenshot FILE    render offscreen and write the picture to FILE (PNG)\n"
            "  --screenshot-at S    seconds of game time before the picture, 0 to 3600 (default 3)\n"
            "  --server URL         the studio's project server\n"
+           "  --script FILE        walk the game by the steps in FILE (offscreen without a display)\n"
+           "  --screenshot-dir DIR where a script's shots go\n"
+           "  --races N            rounds of the whole loop with --headless --autoplay (default 1)\n"
            "  --developer          the tuning panels (F1 to F3)\n"
            "  --help               this text\n"
            "exit codes: 0 done, 1 the run could not do its job (see the line on standard error),\n"
-           "            2 the command line was refused\n";
+           "            2 the command line was refused, 3 a script step could not be done\n";
 }

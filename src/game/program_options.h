@@ -17,6 +17,9 @@ struct ProgramOptions {
     std::string server;
     std::string assets;  // empty: found next to the executable
     bool help = false;
+    std::string script;         // --script FILE: walk the game by the steps in FILE
+    std::string screenshotDir;  // where a script's shots go
+    int races = 1;              // --races N: rounds of the whole loop with --autoplay
 };
 
 // Parses argv; on a bad argument writes the reason to error and returns false.
@@ -30,6 +33,8 @@ const char* ProgramUsage();
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// A step of a --script could not be done.
+constexpr int kExitScriptStep = 3;
 
 // Sets the asset and data folders from the options and checks what every
 // run needs: the asset folder, the content table and a data folder that
@@ -40,3 +45,4 @@ bool PrepareRun(const ProgramOptions& options, std::string& error);
 int RunSplashFrames(const ProgramOptions& options);   // --headless without --race
 int RunHeadlessRace(const ProgramOptions& options);   // --headless --race
 int RunWindow(const ProgramOptions& options);         // a window (falls back to headless without a display)
+int RunHeadlessRoute(const ProgramOptions& options);  // --headless --autoplay: menus, races and back, N times

@@ -1,6 +1,7 @@
 #include "game/window_content.h"
 
 #include "framework/game_manager.h"
+#include "game/game_route.h"
 #include "game/race_session.h"
 #include "game/window_touch_source.h"
 #include "storage/data_folder.h"
@@ -35,9 +36,31 @@ private:
     bool startPending_ = false;
 };
 
+// The shipped route: splash, menus, races. With --autoplay the policy
+// touches in races; without a script it also clicks through the menus.
+class WindowRoute : public WindowContent {
+public:
+    explicit WindowRoute(const ProgramOptions& options) : route_(options.seed) {
+        if (options.autoplay) {
+            route_.EnableRaceAutoplay();
+            if (options.script.empty()) route_.EnableMenuAutoplay();
+        } else {
+            route_.SetTouchSource(&pointer_);
+        }
+    }
+    kiln::World& world() override { return route_.world(); }
+    void Start() override {}
+    void AfterFrame() override { route_.AfterFrame(); }
+
+private:
+    PointerTouchSource pointer_;
+    GameRoute route_;
+};
+
 }  // namespace
 
 std::unique_ptr<WindowContent> MakeWindowContent(const ProgramOptions& options) {
     if (!options.dataDir.empty()) kiln::SetPersistentDataPath(options.dataDir);
-    return std::make_unique<WindowRace>(options);
+    if (options.race) return std::make_unique<WindowRace>(options);
+    return std::make_unique<WindowRoute>(options);
 }

@@ -19,6 +19,7 @@ public:
     virtual void AfterFrame() {}
 };
 
-// The race (--race, and the default until the menus exist): the player's
-// touch comes from the pointer, or from the autoplay policy with --autoplay.
+// The shipped route (splash, menus, races), or the race alone with --race:
+// the player's touch comes from the pointer, or from the autoplay policy
+// with --autoplay.
 std::unique_ptr<WindowContent> MakeWindowContent(const ProgramOptions& options);

@@ -10,6 +10,8 @@
 #include "game/baked/shipped_art.h"
 #include "game/preference_autosave.h"
 #include "game/program_options.h"
+#include "game/script_runner.h"
+#include "storage/files.h"
 #include "game/race_scenery.h"
 #include "game/window_content.h"
 #include "input/input.h"
@@ -34,15 +36,35 @@ bool HasDisplay() {
 int RunWindow(const ProgramOptions& options) {
     const bool wantShot = !options.screenshot.empty();
     std::unique_ptr<kiln::RenderService> render;
-    if (HasDisplay()) {
+    ScriptRunner script;
+    if (!options.script.empty()) {
+        std::string text, error;
+        if (!kiln::files::ReadText(options.script, text)) {
+            std::fprintf(stderr, "sandglide: cannot read the script %s\n", options.script.c_str());
+            return kExitFailed;
+        }
+        if (!script.Load(text, options.script, error)) {
+            std::fprintf(stderr, "sandglide: %s\n", error.c_str());
+            return kExitScriptStep;
+        }
+        script.SetScreenshotDir(options.screenshotDir);
+    }
+    const bool scripted = !options.script.empty();
+    if (HasDisplay() && !options.headless) {
         render = std::make_unique<kiln::RenderService>(kiln::RenderConfig{.title = "Sandglide"});
         if (!render->ok()) render.reset();
     }
     const bool windowed = render != nullptr;
     if (!windowed) {
-        if (!wantShot) {
-            kiln::LogInfo("sandglide: no display, running the headless race");
-            return RunHeadlessRace(options);
+        if (!wantShot && !scripted) {
+            if (options.race) {
+                kiln::LogInfo("sandglide: no display, running the headless race");
+                return RunHeadlessRace(options);
+            }
+            kiln::LogInfo("sandglide: no display, playing one round by itself");
+            ProgramOptions headless = options;
+            headless.autoplay = true;
+            return RunHeadlessRoute(headless);
         }
         render = std::make_unique<kiln::RenderService>(kiln::RenderConfig{.offscreen = true});
         if (!render->ok()) {
@@ -94,6 +116,15 @@ int RunWindow(const ProgramOptions& options) {
         // The ad services start once the first frame is shown: their
         // region check loads the HTTP library, which that frame does not need.
         ads.Start();
+        if (scripted) {
+            const ScriptRunner::State state = script.Advance(world, autoplay, render.get(), ui.screenSize());
+            if (state == ScriptRunner::State::Failed) {
+                std::fprintf(stderr, "sandglide: %s\n", script.failure().c_str());
+                result = kExitScriptStep;
+                break;
+            }
+            if (state == ScriptRunner::State::Done) break;
+        }
         // Offscreen frames are exact sixtieths: the picture does not depend
         // on how fast this machine draws.
         const double dt = windowed ? std::min(clock.Tick(), 0.1) : 1.0 / 60.0;

@@ -6,6 +6,7 @@
 #include "framework/lumo_save_system.h"
 #include "framework/lumo_sfx_controller.h"
 #include "framework/save_data.h"
+#include "services/leaderboard_list.h"
 #include "ui/toggle.h"
 
 namespace {
@@ -101,3 +102,5 @@ void Lumo_LeaderboardManager::OnCreate() {
 void Lumo_LeaderboardManager::OnDestroyed() {
     if (Instance == this) Instance = nullptr;
 }
+
+void Lumo_LeaderboardManager::OpenLeaderboard() { kiln::ShowLeaderboardList(m_leaderboardGIDList, {}, this); }

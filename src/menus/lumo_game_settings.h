@@ -34,8 +34,9 @@ private:
     bool hapticsAtOpen_ = true;
 };
 
-// The leaderboard access point: collects the configured leaderboard ids;
-// the leaderboard operations have no service behind them yet.
+// The leaderboard access point: collects the configured leaderboard ids.
+// Opening shows the device's leaderboard list; the score operations have
+// no service behind them.
 class Lumo_LeaderboardManager : public kiln::Component {
 public:
     static inline Lumo_LeaderboardManager* Instance = nullptr;
@@ -51,7 +52,7 @@ public:
     void StartLeaderboard() {}
     void AuthenticateUser() {}
     void ReportScoreWithGlobalID(int) {}
-    void OpenLeaderboard() {}
+    void OpenLeaderboard();
     void UpdateLeaderboardScore(int) {}
     void* CreateLeaderboardWithGlobalID(const std::string&) { return nullptr; }
 

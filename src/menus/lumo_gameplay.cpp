@@ -17,7 +17,9 @@
 #include "framework/save_data.h"
 #include "framework/shared_utils.h"
 #include "menus/lumo_main_menu.h"
-#include "menus/native_dialogs.h"
+#include "services/alert_dialog.h"
+#include "services/rating_prompt.h"
+#include "services/share_sheet.h"
 #include "services/haptics.h"
 #include "ui/image.h"
 #include "ui/text.h"
@@ -210,7 +212,7 @@ void Lumo_GamePlay::GameWin() {
     }
     if (save.Level > 1 && !save.RateShowed) {
         save.RateShowed = true;
-        NativeDialogs::ShowRatingPrompt();
+        kiln::ShowRatingPrompt();
     }
     ++session.PlayCount;
     if (save.Haptics) kiln::Haptics::Success();

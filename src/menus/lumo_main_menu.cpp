@@ -12,7 +12,9 @@
 #include "framework/lumo_sfx_controller.h"
 #include "framework/save_data.h"
 #include "mediation/vantor.h"
-#include "menus/native_dialogs.h"
+#include "services/alert_dialog.h"
+#include "services/rating_prompt.h"
+#include "services/share_sheet.h"
 #include "race/ball_manager.h"
 #include "race/camera_follow.h"
 #include "race/players_manager.h"
@@ -124,7 +126,7 @@ void Lumo_MainMenu::UpgradePlayer() {
         AdsManager::ShowRewardedVideo();
         return;
     }
-    NativeDialogs::ShowAlert("Unavailable", "No video available at this time.", "Ok");
+    kiln::ShowAlert("Unavailable", "No video available at this time.", "Ok");
 }
 
 void Lumo_MainMenu::UpgradeFuntion() {
@@ -181,21 +183,20 @@ std::string Lumo_MainMenu::ShareText() const {
 
 void Lumo_MainMenu::ShareGame() {
     const std::string url = FlowSettings::GetRateUsURL().value_or("");
-    kiln::Weak<Lumo_MainMenu> self = weak<Lumo_MainMenu>();
-    NativeDialogs::ShowShareSheet(ShareText(), url, [self](bool shared) {
-        if (Lumo_MainMenu* menu = self.get()) menu->FinishedSharing(shared);
-    });
+    kiln::ShowShareSheet({ShareText(), url},
+                         [this](kiln::ShareResult result) { FinishedSharing(result == kiln::ShareResult::Shared); },
+                         this);
 }
 
 void Lumo_MainMenu::FinishedSharing(bool shared) {
     // Only a share that went through is thanked for.
-    if (shared) NativeDialogs::ShowAlert("Share Successfull", "Thank you for sharing our game.", "Ok");
+    if (shared) kiln::ShowAlert("Share Successfull", "Thank you for sharing our game.", "Ok");
 }
 
 void Lumo_MainMenu::RateGame() {
     switch (FlowSettings::GetPlatform()) {
         case Platforms::Google:
-        case Platforms::Apple: NativeDialogs::ShowRatingPrompt(); break;
+        case Platforms::Apple: kiln::ShowRatingPrompt(); break;
         case Platforms::Amazon: Open(FlowSettings::GetRateUsURL()); break;
         default: break;
     }

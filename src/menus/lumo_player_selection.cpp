@@ -10,7 +10,9 @@
 #include "framework/lumo_save_system.h"
 #include "framework/lumo_sfx_controller.h"
 #include "framework/save_data.h"
-#include "menus/native_dialogs.h"
+#include "services/alert_dialog.h"
+#include "services/rating_prompt.h"
+#include "services/share_sheet.h"
 #include "ui/button.h"
 #include "ui/text.h"
 
@@ -157,12 +159,12 @@ void Lumo_PlayerSelection::PurchasePlayer(ItemPurchaseTypes purchaseType) {
     if (!p || purchaseType != ItemPurchaseTypes::VirtualItem || IsPlayerUnlocked()) return;
     SaveData& save = Save();
     if (save.Coins < p->VirtualItemPrice) {
-        NativeDialogs::ShowAlert("Purchase Failed", " You need " + std::to_string(p->VirtualItemPrice) + " coins to buy this item.");
+        kiln::ShowAlert("Purchase Failed", " You need " + std::to_string(p->VirtualItemPrice) + " coins to buy this item.", "Ok");
     } else {
         save.Coins -= p->VirtualItemPrice;
         save.PlayersData[static_cast<size_t>(currentPlayer)].isUnlocked = true;
         if (Lumo_SFXController* audio = Audio()) audio->PlaySingleSFX(SoundType::VirtualItemPurchased);
-        NativeDialogs::ShowAlert("Player Unlocked", " You have unlocked " + p->PlayerName + ".");
+        kiln::ShowAlert("Player Unlocked", " You have unlocked " + p->PlayerName + ".", "Ok");
     }
     Lumo_SaveSystem::SaveProgress();
     UpdateCoinsText();

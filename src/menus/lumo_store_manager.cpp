@@ -8,7 +8,9 @@
 #include "framework/lumo_save_system.h"
 #include "framework/lumo_sfx_controller.h"
 #include "framework/save_data.h"
-#include "menus/native_dialogs.h"
+#include "services/alert_dialog.h"
+#include "services/rating_prompt.h"
+#include "services/share_sheet.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/text.h"
@@ -78,7 +80,7 @@ void Lumo_StoreManager::QueuePurchaseVirtualItem(int i) {
         tempID = i;
         ShowItemPurchasePrompt(item.Name, std::to_string(item.Price), item.Identifier, item.Currency);
     } else {
-        NativeDialogs::ShowAlert("Purchase Failed", " You don't have enough " + std::string(EnumName(item.Currency)) + ".");
+        kiln::ShowAlert("Purchase Failed", " You don't have enough " + std::string(EnumName(item.Currency)) + ".", "Ok");
     }
 }
 
@@ -86,13 +88,9 @@ void Lumo_StoreManager::ShowItemPurchasePrompt(const std::string& name, const st
                                                const std::string& identifier, CurrencyTypes currency) {
     tempIdentifer = identifier;
     tempCurrency = currency;
-    kiln::Weak<Lumo_StoreManager> self = weak<Lumo_StoreManager>();
-    NativeDialogs::ShowTwoButtonAlert(
-        "Confirm your purchase",
-        "Do you want to buy " + name + " for " + price + " " + std::string(EnumName(currency)) + "?", "Purchase",
-        "Cancel", [self](const std::string& pressed) {
-            if (Lumo_StoreManager* store = self.get()) store->ConfirmItemPurchase(pressed);
-        });
+    kiln::ShowAlert("Confirm your purchase",
+                    "Do you want to buy " + name + " for " + price + " " + std::string(EnumName(currency)) + "?",
+                    "Purchase", "Cancel", [this](const std::string& pressed) { ConfirmItemPurchase(pressed); }, this);
 }
 
 void Lumo_StoreManager::ConfirmItemPurchase(const std::string& button) {
@@ -114,7 +112,7 @@ void Lumo_StoreManager::PurchaseVirtualItem() {
     // The balance may have changed while the prompt was open.
     if (!CurrencyCheck(item.Price, tempCurrency)) {
         ClearQueued();
-        NativeDialogs::ShowAlert("Purchase Failed", " You don't have enough " + std::string(EnumName(tempCurrency)) + ".");
+        kiln::ShowAlert("Purchase Failed", " You don't have enough " + std::string(EnumName(tempCurrency)) + ".", "Ok");
         return;
     }
     Save().Coins -= item.Price;
@@ -123,7 +121,7 @@ void Lumo_StoreManager::PurchaseVirtualItem() {
         Lumo_SFXController::Instance->PlaySingleSFX(SoundType::VirtualItemPurchased);
     }
     Lumo_SaveSystem::SaveProgress();
-    NativeDialogs::ShowAlert("Item Purchased", item.Name + " Added to Your Inventory !");
+    kiln::ShowAlert("Item Purchased", item.Name + " Added to Your Inventory !", "Ok");
     ClearQueued();
     UpdateCoins();
 }

@@ -29,6 +29,7 @@ BallManager* Player(kiln::World& world) {
 TEST(RaceRestart, AReloadedRaceStartsItsNewRacer) {
     SaveData::Instance = std::make_shared<SaveData>();
     ProgramOptions options;
+    options.race = true;
     options.autoplay = true;
     options.seed = 3;
     std::unique_ptr<WindowContent> content = MakeWindowContent(options);
