@@ -16,6 +16,10 @@ public:
     // True when a live timer allows the ad.
     static bool AllowsAd() { return Instance && !Instance->destroyed() && Instance->canShow; }
 
+    // A world torn down without removal hooks must not leave the pointer behind.
+    ~AdTimer() override {
+        if (Instance == this) Instance = nullptr;
+    }
     void OnCreate() override;
     void OnDestroyed() override;
     void OnFrame() override;

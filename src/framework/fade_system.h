@@ -34,6 +34,10 @@ public:
     bool fading() const;
     FaderAnimation* fader() const { return fadeAnim.get(); }
 
+    // A world torn down without removal hooks must not leave the pointer behind.
+    ~FadeSystem() override {
+        if (Instance == this) Instance = nullptr;
+    }
     void OnCreate() override;
     void OnDestroyed() override;
 

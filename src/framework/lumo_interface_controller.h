@@ -27,6 +27,10 @@ public:
     // settings turn fades off).
     static void TogglePanels(kiln::Entity* hide, kiln::Entity* show);
 
+    // A world torn down without removal hooks must not leave the pointer behind.
+    ~Lumo_InterfaceController() override {
+        if (Instance == this) Instance = nullptr;
+    }
     void OnCreate() override;
     void OnDestroyed() override;
 };

@@ -5,10 +5,12 @@
 #include "framework/game_manager.h"
 #include "game/autoplay_policy.h"
 #include "game/menu_scene.h"
+#include "mediation/consent_dialogue.h"
 #include "menus/lumo_gameplay.h"
 #include "menus/lumo_main_menu.h"
 #include "race/ball_manager.h"
 #include "ui/button.h"
+#include "ui/toggle.h"
 
 namespace {
 
@@ -66,7 +68,16 @@ void GameRoute::AfterFrame() {
     if (menuAutoplay_) DriveMenus();
 }
 
+void GameRoute::AnswerConsent() {
+    for (ConsentDialogue* dialog : world_.FindAll<ConsentDialogue>()) {
+        if (kiln::Toggle* policy = dialog->PrivacyToggle.get()) policy->SetIsOn(true);
+        if (kiln::Button* accept = dialog->AcceptButton.get()) accept->Click();
+    }
+}
+
 void GameRoute::DriveMenus() {
+    // The consent dialog holds the start-up until it is answered.
+    AnswerConsent();
     if (!Settled(world_)) return;
     Lumo_MainMenu* menu = Lumo_MainMenu::instance;
     if (menu && menu->isActiveAndEnabled()) {

@@ -40,6 +40,8 @@ public:
     int racesSettled() const { return racesSettled_; }
     double raceStartedAt() const { return raceStartedAt_; }
 
+    // Ticks the privacy policy and accepts, when the consent dialog is open.
+    void AnswerConsent();
     // Loop step of the owner, after every frame.
     void AfterFrame();
 

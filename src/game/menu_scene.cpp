@@ -478,6 +478,9 @@ void BuildMenus(kiln::World& world) {
     kiln::Entity& menu = BuildMainMenu(world, root);
     kiln::Entity& selection = BuildPlayerSelection(world, root);
     kiln::Entity& race = BuildRacePanel(world, root);
+    // Only the menu starts up with the scene: the other panels start when shown.
+    selection.SetActive(false);
+    race.SetActive(false);
     if (auto* gp = race.Get<Lumo_GamePlay>()) {
         BuildCharacterSkins(world, *gp);
         gp->OnRevive = [&world] { ReviveRacer(world); };

@@ -56,6 +56,10 @@ public:
     void UpdateLeaderboardScore(int) {}
     void* CreateLeaderboardWithGlobalID(const std::string&) { return nullptr; }
 
+    // A world torn down without removal hooks must not leave the pointer behind.
+    ~Lumo_LeaderboardManager() override {
+        if (Instance == this) Instance = nullptr;
+    }
     void OnCreate() override;
     void OnDestroyed() override;
 };

@@ -58,7 +58,7 @@ void Lumo_GamePlay::OnCreate() { instance = this; }
 
 void Lumo_GamePlay::OnDestroyed() {
     if (instance == this) instance = nullptr;
-    GameManager::Instance().OnGameInitialized.Remove(subscription_);
+    if (subscription_) GameManager::Instance().OnGameInitialized.Remove(subscription_);
     AdsManager::RewardedVideoCompleted().Remove(videoSubscription_);
 }
 

@@ -119,6 +119,10 @@ public:
     bool settled() const;
     bool paused() const { return paused_; }
 
+    // A world torn down without removal hooks must not leave the pointer behind.
+    ~Lumo_GamePlay() override {
+        if (instance == this) instance = nullptr;
+    }
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -85,7 +85,7 @@ void Lumo_MainMenu::OnDisable() {
 void Lumo_MainMenu::Unsubscribe() {
     AdsManager::RewardedVideoCompleted().Remove(videoSubscription_);
     videoSubscription_ = 0;
-    GameManager::Instance().OnGameInitialized.Remove(subscription_);
+    if (subscription_) GameManager::Instance().OnGameInitialized.Remove(subscription_);
     subscription_ = 0;
 }
 

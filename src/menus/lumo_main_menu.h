@@ -47,6 +47,10 @@ public:
     std::string ShareText() const;
     bool videoUpgradePending() const { return videoSubscription_ != 0; }
 
+    // A world torn down without removal hooks must not leave the pointer behind.
+    ~Lumo_MainMenu() override {
+        if (instance == this) instance = nullptr;
+    }
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;

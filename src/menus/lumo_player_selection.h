@@ -58,6 +58,10 @@ public:
     void ButtonPressed();
     void GetPlayerInfo();
 
+    // A world torn down without removal hooks must not leave the pointer behind.
+    ~Lumo_PlayerSelection() override {
+        if (instance == this) instance = nullptr;
+    }
     void OnCreate() override;
     void OnEnable() override;
     void OnDestroyed() override;

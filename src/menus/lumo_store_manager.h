@@ -48,6 +48,10 @@ public:
     void UpdateCoins();
     bool CurrencyCheck(int price, CurrencyTypes currency) const;
 
+    // A world torn down without removal hooks must not leave the pointer behind.
+    ~Lumo_StoreManager() override {
+        if (Instance == this) Instance = nullptr;
+    }
     void OnCreate() override;
     void OnDestroyed() override;
 
