@@ -3,7 +3,7 @@
 #include "core/entity.h"
 #include "core/world.h"
 #include "framework/fade_system.h"
-#include "framework/flow_settings.h"
+#include "framework/lumo_settings.h"
 
 using Ostrel::Lumo::Scenes;
 
@@ -22,8 +22,8 @@ void Lumo_InterfaceController::OnDestroyed() {
 }
 
 void Lumo_InterfaceController::TogglePanels(kiln::Entity* hide, kiln::Entity* show) {
-    if (kiln::World* world = kiln::World::Current()) world->time().timeScale = FlowSettings::GetDefaultTimeScale();
-    if (FlowSettings::EnableFadeTransition() && FadeSystem::Instance && !FadeSystem::Instance->destroyed()) {
+    if (kiln::World* world = kiln::World::Current()) world->time().timeScale = LumoSettings::GetDefaultTimeScale();
+    if (LumoSettings::EnableFadeTransition() && FadeSystem::Instance && !FadeSystem::Instance->destroyed()) {
         FadeSystem::Instance->LoadScene(hide, show);
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "framework/fade_system.h"
 #include "framework/game_manager.h"
+#include "game/ad_services.h"
 #include "game/game_route.h"
 #include "game/program_options.h"
 #include "game/race_summary.h"
@@ -37,6 +38,8 @@ int RunHeadlessRoute(const ProgramOptions& options) {
         wallStart = std::chrono::steady_clock::now();
     };
     kiln::World& world = route.world();
+    AdServices ads(world);
+    ads.Start();
     double roundStart = 0.0;
     int lastSettled = 0;
     int result = 0;

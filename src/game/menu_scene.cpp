@@ -162,12 +162,15 @@ kiln::Entity& BuildMainMenu(kiln::World& world, kiln::Entity& canvas) {
                  {"MoreGames", "MORE GAMES", &Lumo_MainMenu::OpenMoreGames},
                  {"Facebook", "FACEBOOK", &Lumo_MainMenu::Facebook}, {"Youtube", "YOUTUBE", &Lumo_MainMenu::Youtube},
                  {"Privacy", "PRIVACY", &Lumo_MainMenu::PrivacyDialogue},
-                 {"Reset", "RESET", &Lumo_MainMenu::ResetGame},      {"Exit", "EXIT", &Lumo_MainMenu::OpenExitScreen}};
-    float x = -7.0f * 110.0f;
+                 {"ResetGame", "RESET", &Lumo_MainMenu::ResetGame},      {"Exit", "EXIT", &Lumo_MainMenu::OpenExitScreen}};
+    // Two rows at the bottom left, clear of the banner and of the item
+    // menus' buttons at the bottom right.
+    int i = 0;
     for (const auto& l : links) {
-        MakeButton(world, panel, l.name, l.label, {0.5f, 0.0f}, {205.0f, 80.0f}, {x, 80.0f}, on(l.fn),
+        const glm::vec2 at(130.0f + 220.0f * static_cast<float>(i % 4), i < 4 ? 290.0f : 190.0f);
+        MakeButton(world, panel, l.name, l.label, {0.0f, 0.0f}, {205.0f, 80.0f}, at, on(l.fn),
                    kiln::Color(1.0f, 1.0f, 1.0f, 0.22f), 28);
-        x += 220.0f;
+        ++i;
     }
     BuildSettingsScreen(world, panel, menu);
     BuildExitScreen(world, panel, menu);
@@ -189,7 +192,7 @@ kiln::Entity& BuildPlayerSelection(kiln::World& world, kiln::Entity& canvas) {
     sel.CoinsAmount = CoinBadge(world, panel).weak<kiln::Text>();
     TextAt(world, panel, "Title", 80, "<color=#FCBA29>CHARACTERS</color>", {0.5f, 1.0f}, {1000.0f, 120.0f},
            {0.0f, -110.0f});
-    kiln::Entity& stage = Panel(world, panel, "Stage", {0.5f, 0.5f}, {620.0f, 560.0f}, {0.0f, 10.0f});
+    kiln::Entity& stage = Panel(world, panel, "Stage", {0.5f, 0.5f}, {620.0f, 500.0f}, {0.0f, 70.0f});
     for (const Character& c : ShippedCharacters()) {
         kiln::Entity& preview = world.Create(c.name, &stage.transform());
         At(preview, {0.5f, 0.5f}, {300.0f, 300.0f}, {0.0f, 40.0f});
@@ -210,13 +213,13 @@ kiln::Entity& BuildPlayerSelection(kiln::World& world, kiln::Entity& canvas) {
     sel.PlayerInfoObject = info.weak();
     sel.PlayerInfoText = ChildLabel(world, info, "PlayerInfoText", 30, "").weak<kiln::Text>();
 
-    sel.PreviousPlayer = MakeButton(world, panel, "Previous", "<", {0.5f, 0.5f}, {130.0f, 160.0f}, {-420.0f, 10.0f},
+    sel.PreviousPlayer = MakeButton(world, panel, "Previous", "<", {0.5f, 0.5f}, {130.0f, 160.0f}, {-420.0f, 70.0f},
                                     on(&Lumo_PlayerSelection::SelectPrevious), kButtonColor, 80)
                              .weak<kiln::Button>();
-    sel.NextPlayer = MakeButton(world, panel, "Next", ">", {0.5f, 0.5f}, {130.0f, 160.0f}, {420.0f, 10.0f},
+    sel.NextPlayer = MakeButton(world, panel, "Next", ">", {0.5f, 0.5f}, {130.0f, 160.0f}, {420.0f, 70.0f},
                                 on(&Lumo_PlayerSelection::SelectNext), kButtonColor, 80)
                          .weak<kiln::Button>();
-    kiln::Button& buy = MakeButton(world, panel, "Buy", "", {0.5f, 0.0f}, {360.0f, 110.0f}, {-200.0f, 120.0f},
+    kiln::Button& buy = MakeButton(world, panel, "Buy", "", {0.5f, 0.0f}, {360.0f, 110.0f}, {-200.0f, 240.0f},
                                    nullptr, kGreen);
     kiln::Entity& buyCoin = world.Create("CoinIcon", &buy.entity().transform());
     At(buyCoin, {0.0f, 0.5f}, {60.0f, 60.0f}, {60.0f, 0.0f});
@@ -226,10 +229,10 @@ kiln::Entity& BuildPlayerSelection(kiln::World& world, kiln::Entity& canvas) {
     }
     sel.PurchaseButton_Virtual = buy.weak<kiln::Button>();
     sel.ChoosePlayer = MakeButton(world, panel, "Choose", "CHOOSE", {0.5f, 0.0f}, {360.0f, 110.0f},
-                                  {-200.0f, 120.0f}, on(&Lumo_PlayerSelection::SelectPlayer), kGreen)
+                                  {-200.0f, 240.0f}, on(&Lumo_PlayerSelection::SelectPlayer), kGreen)
                            .entity()
                            .weak();
-    MakeButton(world, panel, "Back", "BACK", {0.5f, 0.0f}, {300.0f, 110.0f}, {200.0f, 120.0f},
+    MakeButton(world, panel, "Back", "BACK", {0.5f, 0.0f}, {300.0f, 110.0f}, {200.0f, 240.0f},
                on(&Lumo_PlayerSelection::BackButton), kGrey);
     MakeButton(world, panel, "Store", "COIN STORE", {0.0f, 1.0f}, {300.0f, 90.0f}, {190.0f, -70.0f}, [] {
         if (Lumo_StoreManager* store = Lumo_StoreManager::Instance) store->OpenStore(false);
@@ -311,7 +314,9 @@ void SpawnStore(kiln::World& world) {
 // --- race panel ----------------------------------------------------------
 
 kiln::Entity& Dialogue(kiln::World& world, kiln::Entity& parent, const char* name) {
-    kiln::Entity& d = Panel(world, parent, name, {0.5f, 0.0f}, {1500.0f, 300.0f}, {0.0f, 170.0f});
+    // A column at the left: the standings stand in the middle, and the
+    // bottom of the screen may hold a banner.
+    kiln::Entity& d = Panel(world, parent, name, {0.0f, 0.5f}, {560.0f, 640.0f}, {300.0f, -20.0f});
     return d;
 }
 
@@ -381,19 +386,19 @@ kiln::Entity& BuildRacePanel(kiln::World& world, kiln::Entity& canvas) {
 
     kiln::Entity& win = Dialogue(world, panel, "GameWinDialogue");
     kiln::Entity& fullTitle = world.Create("GameWinTitle", &win.transform());
-    At(fullTitle, {0.5f, 1.0f}, {900.0f, 80.0f}, {0.0f, -55.0f});
-    Label(fullTitle, 60, "<color=#FCBA29>LEVEL COMPLETE!</color>");
+    At(fullTitle, {0.5f, 1.0f}, {520.0f, 80.0f}, {0.0f, -60.0f});
+    Label(fullTitle, 48, "<color=#FCBA29>LEVEL COMPLETE!</color>");
     gp.GameWinTitleObject = fullTitle.weak();
     kiln::Entity& subTitle = world.Create("SubLevelWinTitle", &win.transform());
-    At(subTitle, {0.5f, 1.0f}, {900.0f, 80.0f}, {0.0f, -55.0f});
-    Label(subTitle, 60, "<color=#FCBA29>STAGE CLEAR!</color>");
+    At(subTitle, {0.5f, 1.0f}, {520.0f, 80.0f}, {0.0f, -60.0f});
+    Label(subTitle, 48, "<color=#FCBA29>STAGE CLEAR!</color>");
     gp.SubLevelWinTitleObject = subTitle.weak();
-    gp.CurrentLevelText = TextAt(world, win, "CurrentLevelText", 44, "1", {0.5f, 0.5f}, {80.0f, 60.0f}, {-420.0f, -10.0f})
+    gp.CurrentLevelText = TextAt(world, win, "CurrentLevelText", 44, "1", {0.5f, 0.5f}, {60.0f, 60.0f}, {-235.0f, 130.0f})
                               .weak<kiln::Text>();
-    gp.NextLevelText = TextAt(world, win, "NextLevelText", 44, "2", {0.5f, 0.5f}, {80.0f, 60.0f}, {420.0f, -10.0f})
+    gp.NextLevelText = TextAt(world, win, "NextLevelText", 44, "2", {0.5f, 0.5f}, {60.0f, 60.0f}, {235.0f, 130.0f})
                            .weak<kiln::Text>();
     kiln::Entity& bar = world.Create("DistanceBar", &win.transform());
-    At(bar, {0.5f, 0.5f}, {700.0f, 40.0f}, {0.0f, -10.0f});
+    At(bar, {0.5f, 0.5f}, {380.0f, 40.0f}, {0.0f, 130.0f});
     Picture(bar, "ui_bar", kiln::Color(0.0f, 0.0f, 0.0f, 0.45f));
     kiln::Entity& fill = world.Create("DistanceProgressFill", &bar.transform());
     Fill(fill);
@@ -401,22 +406,22 @@ kiln::Entity& BuildRacePanel(kiln::World& world, kiln::Entity& canvas) {
     fillImage.fillMethod = kiln::FillMethod::Horizontal;
     fillImage.SetFillAmount(0.0f);
     gp.DistanceProgressFill = fillImage.weak<kiln::Image>();
-    gp.DistanceProgressText = ChildLabel(world, bar, "DistanceProgressText", 30, "").weak<kiln::Text>();
-    gp.GameWinMenuButton = MakeButton(world, win, "WinMenu", "MAIN MENU", {0.5f, 0.0f}, {380.0f, 90.0f},
-                                      {-220.0f, 65.0f}, on(&Lumo_GamePlay::LoadMainMenu), kGrey)
+    gp.DistanceProgressText = ChildLabel(world, bar, "DistanceProgressText", 26, "").weak<kiln::Text>();
+    gp.GameWinMenuButton = MakeButton(world, win, "WinMenu", "MAIN MENU", {0.5f, 0.0f}, {440.0f, 90.0f},
+                                      {0.0f, 80.0f}, on(&Lumo_GamePlay::LoadMainMenu), kGrey)
                                .entity()
                                .weak();
-    gp.GameWinNextButton = MakeButton(world, win, "WinNext", "NEXT", {0.5f, 0.0f}, {380.0f, 90.0f}, {220.0f, 65.0f},
+    gp.GameWinNextButton = MakeButton(world, win, "WinNext", "NEXT", {0.5f, 0.0f}, {440.0f, 90.0f}, {0.0f, 190.0f},
                                       on(&Lumo_GamePlay::ReloadGame), kGreen)
                                .entity()
                                .weak();
     gp.GameWinDialogue = win.weak();
 
     kiln::Entity& loss = Dialogue(world, panel, "GameLooseDialogue");
-    TextAt(world, loss, "Title", 60, "<color=#FF6B5B>CRASHED!</color>", {0.5f, 1.0f}, {900.0f, 80.0f}, {0.0f, -55.0f});
-    MakeButton(world, loss, "LossMenu", "MAIN MENU", {0.5f, 0.0f}, {380.0f, 90.0f}, {-220.0f, 65.0f},
+    TextAt(world, loss, "Title", 52, "<color=#FF6B5B>CRASHED!</color>", {0.5f, 1.0f}, {520.0f, 80.0f}, {0.0f, -60.0f});
+    MakeButton(world, loss, "LossMenu", "MAIN MENU", {0.5f, 0.0f}, {440.0f, 90.0f}, {0.0f, 80.0f},
                on(&Lumo_GamePlay::LoadMainMenu), kGrey);
-    MakeButton(world, loss, "LossRetry", "RETRY", {0.5f, 0.0f}, {380.0f, 90.0f}, {220.0f, 65.0f},
+    MakeButton(world, loss, "LossRetry", "RETRY", {0.5f, 0.0f}, {440.0f, 90.0f}, {0.0f, 190.0f},
                on(&Lumo_GamePlay::ReloadGame), kGreen);
     gp.GameLooseDialogue = loss.weak();
 
@@ -429,7 +434,8 @@ kiln::Entity& BuildRacePanel(kiln::World& world, kiln::Entity& canvas) {
     gp.ReviveFill = reviveFill.weak<kiln::Image>();
     gp.ReviveButton = revive.entity().weak();
 
-    kiln::Entity& reward = Panel(world, panel, "RewardPanel", {0.5f, 0.0f}, {360.0f, 90.0f}, {560.0f, 420.0f});
+    kiln::Entity& reward = Panel(world, panel, "RewardPanel", {0.0f, 0.5f}, {360.0f, 90.0f}, {300.0f, 0.0f},
+                                 kiln::Color(1.0f, 1.0f, 1.0f, 0.15f));
     kiln::Entity& rewardCoin = world.Create("CoinIcon", &reward.transform());
     At(rewardCoin, {0.0f, 0.5f}, {60.0f, 60.0f}, {55.0f, 0.0f});
     Picture(rewardCoin, "coin", kiln::Color(1.0f));
@@ -469,7 +475,11 @@ void BuildMenus(kiln::World& world) {
         Lumo_LeaderboardManager::ConfiguredLeaderboards = {"sandglide.longest_landing", "sandglide.most_coins"};
         world.Create("LeaderboardManager").Add<Lumo_LeaderboardManager>();
     }
-    if (!AdTimer::Instance) world.Create("AdTimer").Add<AdTimer>();
+    if (!AdTimer::Instance) {
+        // An ad after a race at most every 20 s of real time: a race takes
+        // longer, so a player who races on sees one after each race.
+        world.Create("AdTimer").Add<AdTimer>().MaxTime = 20.0f;
+    }
 
     kiln::Entity& root = world.Create("Interface");
     auto& canvas = root.Add<kiln::Canvas>();

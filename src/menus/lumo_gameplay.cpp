@@ -9,13 +9,14 @@
 #include "framework/ad_timer.h"
 #include "framework/ads_manager.h"
 #include "framework/fade_system.h"
-#include "framework/flow_settings.h"
+#include "framework/lumo_settings.h"
 #include "framework/game_manager.h"
 #include "framework/lumo_interface_controller.h"
 #include "framework/lumo_save_system.h"
 #include "framework/lumo_sfx_controller.h"
 #include "framework/save_data.h"
 #include "framework/shared_utils.h"
+#include "mediation/vantor.h"
 #include "menus/lumo_main_menu.h"
 #include "services/alert_dialog.h"
 #include "services/rating_prompt.h"
@@ -59,7 +60,7 @@ void Lumo_GamePlay::OnCreate() { instance = this; }
 void Lumo_GamePlay::OnDestroyed() {
     if (instance == this) instance = nullptr;
     if (subscription_) GameManager::Instance().OnGameInitialized.Remove(subscription_);
-    AdsManager::RewardedVideoCompleted().Remove(videoSubscription_);
+    Vantor::OnRewardedVideoCompleted.Remove(*this);
 }
 
 void Lumo_GamePlay::OnEnable() {
@@ -318,13 +319,11 @@ void Lumo_GamePlay::ReviveWithVideo() {
     if (reviving_ || outcome_ != Outcome::Loss || !AdsManager::IsRewardVideoAvailable()) return;
     reviving_ = true;
     ButtonPressedSFX();
-    AdsManager::RewardedVideoCompleted().Remove(videoSubscription_);
-    videoSubscription_ = AdsManager::RewardedVideoCompleted().Add([this] {
-        AdsManager::RewardedVideoCompleted().Remove(videoSubscription_);
-        videoSubscription_ = 0;
+    AdsManager::ShowRewardedVideo();
+    Vantor::OnRewardedVideoCompleted.Add(*this, [this] {
+        Vantor::OnRewardedVideoCompleted.Remove(*this);
         Revive();
     });
-    AdsManager::ShowRewardedVideo();
 }
 
 void Lumo_GamePlay::Revive() {
@@ -372,7 +371,7 @@ void Lumo_GamePlay::CountDistanceStep() {
     save.LastDistanceCovered += distanceValue;
     session.distanceCovered = 0;
     Lumo_SaveSystem::SaveProgress();
-    world().time().timeScale = FlowSettings::GetPauseTimeScale();
+    world().time().timeScale = LumoSettings::GetPauseTimeScale();
     DistanceUpdate = false;
 }
 
@@ -431,8 +430,7 @@ void Lumo_GamePlay::StopLevelSequences() {
     distanceValue = 0;
     length = 1;
     paused_ = false;
-    AdsManager::RewardedVideoCompleted().Remove(videoSubscription_);
-    videoSubscription_ = 0;
+    Vantor::OnRewardedVideoCompleted.Remove(*this);
     reviving_ = false;
 }
 
@@ -443,13 +441,13 @@ void Lumo_GamePlay::PauseGame() {
     ButtonPressedSFX();
     SetActive(PauseDialogue, true);
     if (Lumo_SFXController* audio = Audio()) audio->PauseMusicLoop();
-    world().time().timeScale = FlowSettings::GetPauseTimeScale();
+    world().time().timeScale = LumoSettings::GetPauseTimeScale();
 }
 
 void Lumo_GamePlay::ResumeGame() {
     if (!paused_ || leaving_) return;
     paused_ = false;
-    world().time().timeScale = FlowSettings::GetDefaultTimeScale();
+    world().time().timeScale = LumoSettings::GetDefaultTimeScale();
     ButtonPressedSFX();
     SetActive(PauseDialogue, false);
     if (Lumo_SFXController* audio = Audio()) audio->ResumMusicLoop();

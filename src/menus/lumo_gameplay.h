@@ -162,5 +162,4 @@ private:
     bool paused_ = false;
     bool reviving_ = false;
     int credited_ = 0;
-    CallbackList::Handle videoSubscription_ = 0;
 };

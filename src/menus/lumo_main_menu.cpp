@@ -5,7 +5,7 @@
 #include "device/log.h"
 #include "framework/ads_manager.h"
 #include "framework/enum_names.h"
-#include "framework/flow_settings.h"
+#include "framework/lumo_settings.h"
 #include "framework/game_manager.h"
 #include "framework/lumo_interface_controller.h"
 #include "framework/lumo_save_system.h"
@@ -56,7 +56,7 @@ void Lumo_MainMenu::OnDestroyed() {
 
 void Lumo_MainMenu::OnEnable() {
     playing_ = false;
-    world().time().timeScale = FlowSettings::GetDefaultTimeScale();
+    world().time().timeScale = LumoSettings::GetDefaultTimeScale();
     GameManager& session = GameManager::Instance();
     session.OnGameInitialized.Remove(subscription_);
     subscription_ = session.OnGameInitialized.Add([this] { InitializeController(); });
@@ -83,8 +83,7 @@ void Lumo_MainMenu::OnDisable() {
 }
 
 void Lumo_MainMenu::Unsubscribe() {
-    AdsManager::RewardedVideoCompleted().Remove(videoSubscription_);
-    videoSubscription_ = 0;
+    Vantor::OnRewardedVideoCompleted.Remove(*this);
     if (subscription_) GameManager::Instance().OnGameInitialized.Remove(subscription_);
     subscription_ = 0;
 }
@@ -120,18 +119,16 @@ void Lumo_MainMenu::UpgradePlayer() {
         return;
     }
     if (AdsManager::IsRewardVideoAvailable()) {
-        if (videoSubscription_ == 0) {
-            videoSubscription_ = AdsManager::RewardedVideoCompleted().Add([this] { UpgradeFuntion(); });
-        }
         AdsManager::ShowRewardedVideo();
+        // Subscribed once, whatever the taps; the handler removes itself.
+        Vantor::OnRewardedVideoCompleted.Add(*this, [this] { UpgradeFuntion(); });
         return;
     }
     kiln::ShowAlert("Unavailable", "No video available at this time.", "Ok");
 }
 
 void Lumo_MainMenu::UpgradeFuntion() {
-    AdsManager::RewardedVideoCompleted().Remove(videoSubscription_);
-    videoSubscription_ = 0;
+    Vantor::OnRewardedVideoCompleted.Remove(*this);
     if (Lumo_SFXController* audio = Audio()) audio->PlaySingleSFX(SoundType::CurrencyItemPurchase);
     SaveData& save = Save();
     save.PlayerLevelPrice += 50;
@@ -177,12 +174,12 @@ void Lumo_MainMenu::PlayerSelection() {
 }
 
 std::string Lumo_MainMenu::ShareText() const {
-    return kiln::AppInfo::productName + " - " + std::string(EnumName(FlowSettings::GetPlatform())) + " Store \n" +
+    return kiln::AppInfo::productName + " - " + std::string(EnumName(LumoSettings::GetPlatform())) + " Store \n" +
            ShareMessage;
 }
 
 void Lumo_MainMenu::ShareGame() {
-    const std::string url = FlowSettings::GetRateUsURL().value_or("");
+    const std::string url = LumoSettings::GetRateUsURL().value_or("");
     kiln::ShowShareSheet({ShareText(), url},
                          [this](kiln::ShareResult result) { FinishedSharing(result == kiln::ShareResult::Shared); },
                          this);
@@ -194,28 +191,26 @@ void Lumo_MainMenu::FinishedSharing(bool shared) {
 }
 
 void Lumo_MainMenu::RateGame() {
-    switch (FlowSettings::GetPlatform()) {
+    switch (LumoSettings::GetPlatform()) {
         case Platforms::Google:
         case Platforms::Apple: kiln::ShowRatingPrompt(); break;
-        case Platforms::Amazon: Open(FlowSettings::GetRateUsURL()); break;
+        case Platforms::Amazon: Open(LumoSettings::GetRateUsURL()); break;
         default: break;
     }
 }
 
 void Lumo_MainMenu::OpenMoreGames() {
     ButtonPressed();
-    if (FlowSettings::GetPlatform() == Platforms::UDP) return;
-    Open(FlowSettings::GetMoreGamesURL());
+    if (LumoSettings::GetPlatform() == Platforms::UDP) return;
+    Open(LumoSettings::GetMoreGamesURL());
 }
 
-void Lumo_MainMenu::Facebook() { kiln::OpenURL(FlowSettings::GetFacebookURL()); }
+void Lumo_MainMenu::Facebook() { kiln::OpenURL(LumoSettings::GetFacebookURL()); }
 
-void Lumo_MainMenu::Youtube() { kiln::OpenURL(FlowSettings::GetYoutubeURL()); }
+void Lumo_MainMenu::Youtube() { kiln::OpenURL(LumoSettings::GetYoutubeURL()); }
 
 void Lumo_MainMenu::PrivacyDialogue() {
-    if (Vantor::Instance && !Vantor::Instance->destroyed()) {
-        kiln::LogInfo("privacy: consent dialog requested");
-    }
+    if (Vantor::Instance && !Vantor::Instance->destroyed()) Vantor::Instance->ShowConsentDialogue();
 }
 
 void Lumo_MainMenu::OpenSettingsScreen() {

@@ -45,7 +45,6 @@ public:
 
     // The share text: product, store and ShareMessage.
     std::string ShareText() const;
-    bool videoUpgradePending() const { return videoSubscription_ != 0; }
 
     // A world torn down without removal hooks must not leave the pointer behind.
     ~Lumo_MainMenu() override {
@@ -68,6 +67,5 @@ private:
     kiln::Routine RestartRace();
 
     CallbackList::Handle subscription_ = 0;
-    CallbackList::Handle videoSubscription_ = 0;
     bool playing_ = false;
 };

@@ -4,7 +4,7 @@
 
 #include "core/entity.h"
 #include "framework/ads_manager.h"
-#include "framework/flow_settings.h"
+#include "framework/lumo_settings.h"
 #include "framework/game_manager.h"
 #include "framework/lumo_interface_controller.h"
 #include "framework/lumo_save_system.h"
@@ -64,7 +64,7 @@ void Lumo_PlayerSelection::UpdateCoinsText() {
 }
 
 void Lumo_PlayerSelection::InitializePlayers() {
-    FlowSettings::SetTotalPlayers(static_cast<int>(Players.size()));
+    LumoSettings::SetTotalPlayers(static_cast<int>(Players.size()));
     SaveData& save = Save();
     if (save.PlayersData.empty()) {
         for (size_t i = 0; i < Players.size(); ++i) save.PlayersData.emplace_back(i == 0);
@@ -95,7 +95,7 @@ void Lumo_PlayerSelection::GetPlayerInfo() {
         buy->RemoveAllListeners();
     }
     const PlayerAttributes* p = Shown();
-    if (p && FlowSettings::GetLockPlayers()) {
+    if (p && LumoSettings::GetLockPlayers()) {
         if (IsPlayerUnlocked()) {
             SetActive(ChoosePlayer, currentPlayer != GameManager::Instance().CurrentPlayer);
         } else {
@@ -149,7 +149,7 @@ void Lumo_PlayerSelection::SelectPrevious() {
 
 void Lumo_PlayerSelection::SelectPlayer() {
     ButtonPressed();
-    if (!IsPlayerUnlocked() && FlowSettings::GetLockPlayers()) return;
+    if (!IsPlayerUnlocked() && LumoSettings::GetLockPlayers()) return;
     GameManager::Instance().CurrentPlayer = currentPlayer;
     SetActive(ChoosePlayer, false);
 }

@@ -3,7 +3,7 @@
 #include "core/entity.h"
 #include "core/world.h"
 #include "framework/enum_names.h"
-#include "framework/flow_settings.h"
+#include "framework/lumo_settings.h"
 #include "framework/game_manager.h"
 #include "framework/lumo_save_system.h"
 #include "framework/lumo_sfx_controller.h"
@@ -134,12 +134,12 @@ void Lumo_StoreManager::OpenStore(bool StopTime) {
     UpdateCoins();
     if (kiln::Entity* panel = StorePanel.get()) panel->SetActive(true);
     ButtonSound();
-    if (StopTime) world().time().timeScale = FlowSettings::GetPauseTimeScale();
+    if (StopTime) world().time().timeScale = LumoSettings::GetPauseTimeScale();
 }
 
 void Lumo_StoreManager::CloseStore() {
     UpdateCoins();
     if (kiln::Entity* panel = StorePanel.get()) panel->SetActive(false);
-    world().time().timeScale = FlowSettings::GetDefaultTimeScale();
+    world().time().timeScale = LumoSettings::GetDefaultTimeScale();
     ButtonSound();
 }

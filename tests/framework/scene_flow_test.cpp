@@ -8,7 +8,7 @@
 #include "core/world.h"
 #include "framework/ad_timer.h"
 #include "framework/fade_events.h"
-#include "framework/flow_settings.h"
+#include "framework/lumo_settings.h"
 #include "framework/framework_fixture.h"
 #include "framework/lumo_interface_controller.h"
 #include "framework/lumo_splash_screen.h"
@@ -103,7 +103,7 @@ TEST_F(SceneFlowTest, TheInterfaceControllerShowsTheMenuAndSwapsWithTheTimeScale
     EXPECT_FALSE(fade->pending());
     world.time().timeScale = 0.01f;
     ui.StartGamePlay();
-    EXPECT_FLOAT_EQ(world.time().timeScale, FlowSettings::GetDefaultTimeScale());
+    EXPECT_FLOAT_EQ(world.time().timeScale, LumoSettings::GetDefaultTimeScale());
     Run(1.0);
     EXPECT_TRUE(a->activeSelf());
     EXPECT_FALSE(b->activeSelf());

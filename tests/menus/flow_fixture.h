@@ -9,6 +9,7 @@
 #include "core/world.h"
 #include "device/log.h"
 #include "framework/game_manager.h"
+#include "framework/lumo_settings.h"
 #include "framework/save_data.h"
 #include "framework/shared_utils.h"
 #include "services/haptics.h"
@@ -30,10 +31,12 @@ protected:
         kiln::Haptics::ResetCounts();
         Ostrel::Shared::SharedUtils::EnableLogs = true;
         kiln::SetLogSink([this](kiln::LogLevel, std::string_view text) { lines.emplace_back(text); }, true);
+        LumoSettings::ResetForTests();
         GameManager::Instance().InitializeGame();
     }
     ~FlowTest() override {
         kiln::SetLogSink({});
+        LumoSettings::ResetForTests();
         GameManager::ResetForTests();
         SaveData::Instance.reset();
         kiln::PreferenceStore::ResetCurrent();
@@ -56,6 +59,8 @@ protected:
         return world.Create(name, &parent.transform()).Add<kiln::Image>().weak<kiln::Image>();
     }
     SaveData& save() { return *SaveData::Instance; }
+    // A build whose settings name no placement at all.
+    void NoPlacements() { LumoSettings::OverridePlacements({}); }
 
     TempFolder folder;
     std::vector<std::string> lines;

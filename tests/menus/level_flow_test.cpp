@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/fade_system.h"
-#include "framework/flow_settings.h"
+#include "framework/lumo_settings.h"
 #include "framework/lumo_interface_controller.h"
 #include "framework/lumo_save_system.h"
 #include "menus/flow_fixture.h"
@@ -129,7 +129,7 @@ TEST_F(GamePlayFlowTest, TheDistanceBudgetRaisesTheLevelAndTheCountRestarts) {
     EXPECT_EQ(save().LastDistanceCovered, 250);
     EXPECT_EQ(GameManager::Instance().distanceCovered, 0);
     EXPECT_EQ(gp->DistanceProgressText->text(), "250 ft / 1300 ft");
-    EXPECT_FLOAT_EQ(world.time().timeScale, FlowSettings::GetPauseTimeScale());
+    EXPECT_FLOAT_EQ(world.time().timeScale, LumoSettings::GetPauseTimeScale());
 }
 
 TEST_F(GamePlayFlowTest, TheCountUpEndsEvenWhenItsSpeedTruncatesToZero) {
@@ -219,15 +219,16 @@ TEST_F(GamePlayFlowTest, TheFirstOutcomeIsFinalAndPauseActsOncePerTap) {
     GameManager::Instance().GameWin();
     EXPECT_STREQ(gp->outcome(), "win");
     EXPECT_EQ(GameManager::Instance().PlayCount, 1);
+    NoPlacements();
     gp->PauseGame();
     gp->PauseGame();
     EXPECT_EQ(Logged("Placement not defined for PauseScreen in LumoSettings !"), 1);
     EXPECT_TRUE(gp->PauseDialogue->activeSelf());
-    EXPECT_FLOAT_EQ(world.time().timeScale, FlowSettings::GetPauseTimeScale());
+    EXPECT_FLOAT_EQ(world.time().timeScale, LumoSettings::GetPauseTimeScale());
     gp->ResumeGame();
     gp->ResumeGame();
     EXPECT_FALSE(gp->PauseDialogue->activeSelf());
-    EXPECT_FLOAT_EQ(world.time().timeScale, FlowSettings::GetDefaultTimeScale());
+    EXPECT_FLOAT_EQ(world.time().timeScale, LumoSettings::GetDefaultTimeScale());
 }
 
 TEST_F(GamePlayFlowTest, TheRatingPromptShowsOnceFromLevelTwo) {

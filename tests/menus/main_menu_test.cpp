@@ -6,6 +6,7 @@
 #include "framework/lumo_save_system.h"
 #include "mediation/vantor.h"
 #include "menus/flow_fixture.h"
+#include "services/ad_network.h"
 #include "services/app_info.h"
 #include "services/native_dialog.h"
 #include "ui/button.h"
@@ -32,8 +33,17 @@ protected:
     }
     bool CoinButton() const { return menu->CoinsPurchase->activeSelf(); }
     bool VideoButton() const { return menu->VideoPurchase->activeSelf(); }
-    // The wrapper reports a rewarded video ready.
-    void VideoReady() { Vantor::Instance->IsInitialized = true; }
+    // The ad network has a rewarded video ready for a started wrapper.
+    void VideoReady() {
+        network.settings().fillDelaySeconds = 0.0f;
+        world.AddService(network);
+        network.Initialize("test-key");
+        Vantor::Instance->IsInitialized = true;
+        world.Step(1.0 / 60.0);
+        ASSERT_TRUE(AdsManager::IsRewardVideoAvailable());
+    }
+    ~MainMenuTest() override { world.RemoveService(network); }
+    kiln::AdNetwork network;
 
     kiln::Entity* panel = nullptr;
     Lumo_MainMenu* menu = nullptr;
@@ -84,17 +94,20 @@ TEST_F(MainMenuTest, OneVideoGivesOneUpgradeAndAClosedPanelGivesNone) {
     Open();
     menu->UpgradePlayer();
     menu->UpgradePlayer();  // asked twice: still one subscription
-    EXPECT_EQ(AdsManager::RewardedVideoCompleted().size(), 1u);
-    AdsManager::RewardedVideoCompleted().Raise();
+    EXPECT_EQ(Vantor::OnRewardedVideoCompleted.size(), 1u);
+    Vantor::OnRewardedVideoCompleted.Raise();
     EXPECT_EQ(save().PlayerLevel, 2);
-    AdsManager::RewardedVideoCompleted().Raise();  // a later video, a revive say
+    Vantor::OnRewardedVideoCompleted.Raise();  // a later video, a revive say
     EXPECT_EQ(save().PlayerLevel, 2);
+    world.Step(1.0 / 60.0);
+    network.CloseRewardedVideo();
+    ASSERT_TRUE(world.RunUntil([] { return AdsManager::IsRewardVideoAvailable(); }, 5.0));
 
     menu->UpgradePlayer();
     panel->SetActive(false);  // left before the video ended
-    AdsManager::RewardedVideoCompleted().Raise();
+    Vantor::OnRewardedVideoCompleted.Raise();
     EXPECT_EQ(save().PlayerLevel, 2);
-    EXPECT_TRUE(AdsManager::RewardedVideoCompleted().empty());
+    EXPECT_TRUE(Vantor::OnRewardedVideoCompleted.empty());
 }
 
 TEST_F(MainMenuTest, ResetShowsTheFreshSaveAndTheFirstCharacter) {
@@ -135,6 +148,7 @@ TEST_F(MainMenuTest, OnlyACompletedShareIsThanked) {
 }
 
 TEST_F(MainMenuTest, TheBannerPlacementLeftOutIsAWarningAndTheMenuGoesOn) {
+    NoPlacements();
     Open();
     EXPECT_EQ(Logged("Placement not defined for MainMenu in LumoSettings !"), 1);
     EXPECT_EQ(menu->CoinsAmount->text(), "0");

@@ -138,6 +138,7 @@ TEST_F(PlayerSelectionTest, BuyingWithExactlyEnoughLeavesZeroAndTooLittleChanges
 
 TEST_F(PlayerSelectionTest, TheSelectionAdIsAskedOnTheFirstAndEveryThirdOpening) {
     FourCharacters();
+    NoPlacements();
     for (int i = 0; i < 4; ++i) {
         Open();
         panel->SetActive(false);
