@@ -1,6 +1,7 @@
 #include "mediation/vantor_privacy_consent.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/entity.h"
 #include "core/template_library.h"
@@ -40,6 +41,23 @@ std::string WithoutAddress(std::string text, const std::string& url) {
     }
     return text;
 }
+
+// Names under the reserved top-level domains "example" and "invalid" never
+// resolve: asking for them would only load the HTTP library (a fifth of a
+// headless race's instructions) to learn what is known already.
+bool NeverResolves(const std::string& url) {
+    std::string host = url;
+    if (size_t scheme = host.find("://"); scheme != std::string::npos) host.erase(0, scheme + 3);
+    if (size_t end = host.find_first_of("/?#"); end != std::string::npos) host.erase(end);
+    if (size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    if (size_t colon = host.rfind(':'); colon != std::string::npos && host.find(']') == std::string::npos) host.erase(colon);
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const std::string tld : {"example", "invalid"}) {
+        if (host == tld || (host.size() > tld.size() && host.ends_with("." + tld))) return true;
+    }
+    return false;
+}
 }  // namespace
 
 EEARegionStatus Vantor_PrivacyConsent::RegionFromAnswer(const std::string& text, std::string& error) {
@@ -68,6 +86,8 @@ kiln::Routine Vantor_PrivacyConsent::DetectRegionViaGoogleService() {
     kiln::HttpRequestRef request;
     if (url.empty()) {
         request = kiln::FailedHttpRequest(kiln::HttpMethod::Get, url, "no region service address is set");
+    } else if (NeverResolves(url)) {
+        request = kiln::FailedHttpRequest(kiln::HttpMethod::Get, url, "the region service's name is reserved and never resolves");
     } else if (kiln::HttpClient* http = kiln::HttpClient::Current()) {
         kiln::HttpSettings limits = http->settings();
         const long totalMs =

@@ -149,3 +149,21 @@ TEST(RegionAnswer, OnlyAnObjectWithABooleanFlagTellsTheRegion) {
 }
 
 }  // namespace
+
+// The shipped address is a placeholder under a reserved name: the check
+// fails at once, as the lookup would, without loading the HTTP library.
+class ReservedRegionName : public MediationTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReservedRegionName, FailsTheRegionCheckWithoutAsking) {
+    VantorSettings::Instance().RegionServiceURL = GetParam();
+    vantor->Initialize();
+    ASSERT_TRUE(RunUntil([this] { return vantor->_Privacy && vantor->_Privacy->regionChecked(); }, 1.0));
+    EXPECT_EQ(vantor->_Privacy->Region, EEARegionStatus::Unknown);
+    EXPECT_TRUE(Has("Glimmet: Region Status : Validate EEA region status via Google service error: the region "
+                    "service's name is reserved and never resolves"));
+    EXPECT_EQ(prefs().GetInt("ConsentGiven", -1), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReservedRegionName,
+                         ::testing::Values("https://consent.wendlow.example", "HTTP://Region.Invalid.:8080/x",
+                                           "http://user@example"));
