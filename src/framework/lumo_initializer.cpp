@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "data/json_text.h"
 #include "framework/ad_placements.h"
+#include "framework/bootstrap_answers.h"
 #include "framework/enum_names.h"
 #include "framework/lumo_settings.h"
 #include "framework/project_meta.h"
@@ -45,34 +45,6 @@ kiln::HttpForm BaseForm(bool withVersion) {
     if (withVersion) form.Add("Version", LumoSettings::GetProjectVersion());
     form.Add("Platform", std::string(EnumName(LumoSettings::GetPlatform())));
     return form;
-}
-
-// The answer as a JSON object, or nothing (not JSON, "null", an array...).
-std::optional<kiln::json::Json> ObjectOf(const std::string& text) {
-    kiln::json::Json doc;
-    if (!kiln::json::Parse(text, doc) || !doc.is_object()) return std::nullopt;
-    return doc;
-}
-
-std::optional<kiln::json::Json> DataArrayOf(const std::string& text) {
-    auto doc = ObjectOf(text);
-    if (!doc || !doc->contains("Data") || !(*doc)["Data"].is_array()) return std::nullopt;
-    return (*doc)["Data"];
-}
-
-template <class T>
-void TakeIf(const kiln::json::Json& record, const char* name, T& value) {
-    if (!record.contains(name)) return;
-    const auto& v = record[name];
-    if constexpr (std::is_same_v<T, bool>) {
-        if (v.is_boolean()) value = v.get<bool>();
-    } else {
-        if (v.is_number_integer()) value = v.get<int>();
-    }
-}
-
-std::string StringOf(const kiln::json::Json& record, const char* name) {
-    return record.contains(name) && record[name].is_string() ? record[name].get<std::string>() : std::string();
 }
 
 bool ProjectIdAssigned() {
@@ -119,25 +91,19 @@ kiln::Routine Lumo_Initializer::FetchProjectData() {
         SharedUtils::ShowError_Lumo(request->error());
         co_return;
     }
-    const std::string& text = request->text();
-    const auto record = SharedUtils::HasError_Lumo(text, false) ? std::nullopt : ObjectOf(text);
+    const auto record = BootstrapAnswers::ReadProjectRecord(request->text());
     if (!record) {
         SharedUtils::ShowError_Lumo("Project record not synced to server for Project ID: " + Suffix());
         co_return;
     }
     LumoSettings& shipped = LumoSettings::Instance();
-    bool testAds = shipped.EnableTestAds;
-    bool showAds = shipped.EnableAdvertisements;
-    bool crossPromo = shipped.EnableCrossPromo;
-    bool logs = shipped.EnableLogs;
-    int campaign = static_cast<int>(shipped.GetCampaignType());
-    int campaignOverride = static_cast<int>(shipped.GetReceiveUniversalAds());
-    TakeIf(*record, "TestAds", testAds);
-    TakeIf(*record, "ShowAds", showAds);
-    TakeIf(*record, "ShowCrossPromo", crossPromo);
-    TakeIf(*record, "EnableLog", logs);
-    TakeIf(*record, "CampaignType", campaign);
-    TakeIf(*record, "CampaignOverride", campaignOverride);
+    const bool testAds = record->TestAds.value_or(shipped.EnableTestAds);
+    const bool showAds = record->ShowAds.value_or(shipped.EnableAdvertisements);
+    const bool crossPromo = record->ShowCrossPromo.value_or(shipped.EnableCrossPromo);
+    const bool logs = record->EnableLog.value_or(shipped.EnableLogs);
+    const int campaign = record->CampaignType.value_or(static_cast<int>(shipped.GetCampaignType()));
+    const int campaignOverride =
+        record->CampaignOverride.value_or(static_cast<int>(shipped.GetReceiveUniversalAds()));
     using Ostrel::Lumo::CampaignType;
     const CampaignType type = EnumFromValue<CampaignType>(campaign).value_or(shipped.GetCampaignType());
     const CampaignType over = EnumFromValue<CampaignType>(campaignOverride).value_or(shipped.GetReceiveUniversalAds());
@@ -157,29 +123,14 @@ kiln::Routine Lumo_Initializer::FetchProjectPlacements() {
         SharedUtils::ShowError_Lumo(request->error());
         co_return;
     }
-    const std::string& text = request->text();
-    const auto data = SharedUtils::HasError_Lumo(text, true) ? std::nullopt : DataArrayOf(text);
-    if (!data) {
+    std::vector<Ostrel::Lumo::AdPlacements> placements;
+    const BootstrapAnswers::Shape shape = BootstrapAnswers::ReadPlacements(request->text(), placements);
+    if (shape == BootstrapAnswers::Shape::Error) {
         SharedUtils::ShowError_Lumo("Project ad placements were not synced to server for Project ID: " + Suffix());
         co_return;
     }
-    using Ostrel::Shared::PlacementNames;
-    using Ostrel::Shared::PlacementTypes;
-    std::vector<Ostrel::Lumo::AdPlacements> placements;
-    for (const auto& element : *data) {
-        if (!element.is_object()) co_return;
-        const auto name = element.contains("Placement") && element["Placement"].is_string()
-                              ? EnumFromName<PlacementNames>(element["Placement"].get<std::string>())
-                              : std::nullopt;
-        const auto type = element.contains("PlacementType") && element["PlacementType"].is_string()
-                              ? EnumFromName<PlacementTypes>(element["PlacementType"].get<std::string>())
-                              : std::nullopt;
-        // An element naming no member stops the answer: the shipped placements stay.
-        if (!name || !type) co_return;
-        int use = 0;
-        TakeIf(element, "Use", use);
-        placements.emplace_back(use != 0, *name, *type);
-    }
+    // An element naming no member stops the answer: the shipped placements stay.
+    if (shape != BootstrapAnswers::Shape::Read) co_return;
     LumoSettings::OverridePlacements(std::move(placements));
     SharedUtils::ShowMessage_Lumo("Project ad placements fetched from server for Project ID: " + Suffix());
 }
@@ -192,22 +143,17 @@ kiln::Routine Lumo_Initializer::FetchMediationIDs() {
         SharedUtils::ShowError_Lumo(request->error());
         co_return;
     }
-    const std::string& text = request->text();
-    if (text.empty()) {
+    std::vector<Ostrel::Shared::MediationData> keys;
+    const BootstrapAnswers::Shape shape = BootstrapAnswers::ReadMediationKeys(request->text(), keys);
+    if (shape == BootstrapAnswers::Shape::Empty) {
         SharedUtils::ShowError_Lumo("Project mediation keys are not present on server for Project ID: " + Suffix());
         StartWrapper();
         co_return;
     }
-    const auto data = SharedUtils::HasError_Lumo(text, true) ? std::nullopt : DataArrayOf(text);
-    if (!data) {
+    if (shape != BootstrapAnswers::Shape::Read) {
         StartWrapper();
         SharedUtils::ShowError_Lumo("Failed to fetch project mediation keys from server for Project ID" + Suffix());
         co_return;
-    }
-    std::vector<Ostrel::Shared::MediationData> keys;
-    for (const auto& element : *data) {
-        if (!element.is_object()) continue;
-        keys.emplace_back(StringOf(element, "MediationKey"), StringOf(element, "Platform"));
     }
     // The keys themselves go to no log.
     VantorSettings::OverrideMediationKeys(keys);
