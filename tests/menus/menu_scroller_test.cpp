@@ -109,7 +109,9 @@ TEST_F(ScrollerTest, ReleaseSnapsByTheSwipesMomentum) {
         scroller->currentMagnitude = c.momentum / (1.0f - 10.0f / 60.0f);
         Release();
         Frames(1);
-        if (c.element != 1) EXPECT_FALSE(scroller->isOnItemElement) << "gliding, momentum " << c.momentum;
+        if (c.element != 1) {
+            EXPECT_FALSE(scroller->isOnItemElement) << "gliding, momentum " << c.momentum;
+        }
         Settle();
         EXPECT_EQ(x(), -100.0f * static_cast<float>(c.element)) << "momentum " << c.momentum;
         EXPECT_TRUE(scroller->isOnItemElement);
