@@ -31,9 +31,11 @@ void AdServices::Start() {
     started_ = true;
     // The kits log by the shipped switch until the project record says otherwise.
     LumoSettings::OverrideSharedData();
-    if (!LumoSettings::GetProjectServerURL().empty() && !Lumo_Initializer::HasRun()) {
+    if (!LumoSettings::GetProjectServerURL().empty() && !Lumo_Initializer::HasRun() &&
+        world_.activeScene() == "SplashScreen") {
         // The bootstrap asks the project server and starts the wrapper with
-        // the keys it brings; it lives in the first scene only.
+        // the keys it brings; it belongs to the splash scene only, so a run
+        // that starts elsewhere (a bare race) keeps the shipped settings.
         world_.Create("Lumo_Initializer").Add<Lumo_Initializer>();
         return;
     }

@@ -30,7 +30,9 @@ public:
     AdServices(const AdServices&) = delete;
     AdServices& operator=(const AdServices&) = delete;
 
-    // Vantor::Instance->Initialize(), once.
+    // Once: with a project server and the splash scene up, the bootstrap
+    // starts the wrapper with the fetched keys; otherwise
+    // Vantor::Instance->Initialize() with the shipped ones.
     void Start();
     kiln::AdNetwork& network() { return network_; }
 
