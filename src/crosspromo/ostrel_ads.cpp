@@ -15,6 +15,7 @@
 #include "crosspromo/ostrel_ads_video.h"
 #include "data/json_text.h"
 #include "framework/enum_names.h"
+#include "framework/fade_system.h"
 #include "framework/json_helper.h"
 #include "framework/shared_utils.h"
 #include "net/http_client.h"
@@ -402,14 +403,24 @@ Unit* OstrelAds::SpawnUnit(const kiln::Template& tmpl) {
     return unit;
 }
 
+namespace {
+// A fade that ends in a scene load would take a unit built now with the old
+// scene, before the player sees it.
+bool SceneChangeAhead(const kiln::World& world) {
+    if (world.sceneLoadPending()) return true;
+    const FadeSystem* fade = FadeSystem::Instance;
+    return fade && !fade->destroyed() && fade->sceneLoadAhead();
+}
+}  // namespace
+
 bool OstrelAds::Defer(AdTypes kind, std::function<void()> show) {
-    if (!world().sceneLoadPending()) return false;
+    if (!SceneChangeAhead(world())) return false;
     deferred_.push_back({kind, std::move(show)});
     return true;
 }
 
 void OstrelAds::OnFrame() {
-    if (deferred_.empty() || world().sceneLoadPending()) return;
+    if (deferred_.empty() || SceneChangeAhead(world())) return;
     auto shows = std::move(deferred_);
     deferred_.clear();
     for (auto& d : shows) d.show();

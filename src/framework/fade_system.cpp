@@ -55,6 +55,14 @@ bool FadeSystem::fading() const {
     return pending_ || (anim && (anim->moving() || anim->alpha() > 0.0f));
 }
 
+bool FadeSystem::sceneLoadAhead() const {
+    if (pending_ && loadsScene_) return true;
+    for (const Request& r : queue_) {
+        if (r.loadsScene) return true;
+    }
+    return false;
+}
+
 void FadeSystem::LoadScene(const std::string& sceneName) {
     Request r;
     r.loadsScene = !sceneName.empty();

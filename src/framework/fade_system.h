@@ -32,6 +32,8 @@ public:
     size_t queued() const { return queue_.size(); }
     // The fader is moving or waiting to cover: the screen is not settled.
     bool fading() const;
+    // A scene change is on its way (waiting for the fade-out or queued).
+    bool sceneLoadAhead() const;
     FaderAnimation* fader() const { return fadeAnim.get(); }
 
     // A world torn down without removal hooks must not leave the pointer behind.
