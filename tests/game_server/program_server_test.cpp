@@ -2,13 +2,15 @@
 // server with one data folder: the first start bootstraps and fills the
 // house-ad cache, the second asks exactly the three bootstrap questions and
 // the two house-ad ones and downloads nothing. Without --server it asks
-// nothing at all.
+// nothing at all. A walk of the route shows a house ad from it.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "support/bundled_project_server.h"
 #include "support/temp_folder.h"
@@ -83,6 +85,43 @@ TEST(ProgramWithServer, WithoutAServerNothingIsAsked) {
     EXPECT_TRUE(server.LogLines().empty());
     // Only a web address names a server; anything else is refused before the run.
     EXPECT_EQ(RunGame({"--headless", "--frames", "10", "--server", "ftp://127.0.0.1:1"}, folder), 1);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+TEST(ProgramWithServer, BackFromARaceTheLevelCompletePlacementShowsAHouseAd) {
+    BundledProjectServer server;
+    ASSERT_TRUE(server.Start()) << server.loadError();
+    TempFolder folder;
+    const char* shotsEnv = std::getenv("SG_WALK_SHOTS");
+    const std::string shots = shotsEnv ? shotsEnv : folder / "shots";
+    std::filesystem::create_directories(shots);
+    const int status = RunGame({"--script", SG_SOURCE_DIR "/tests/game_server/house_ad_route.script", "--autoplay",
+                                "--screenshot-dir", shots, "--data-dir", folder / "data", "--server", server.url()},
+                               folder);
+    const std::string out = ReadAll(folder / "out.txt") + ReadAll(folder / "err.txt");
+    ASSERT_EQ(status, 0) << out;
+    // The splash's bootstrap ran once and started the wrapper with the fetched keys.
+    const auto log = server.LogLines();
+    EXPECT_EQ(Count(log, "POST /lumo/fetchproject.php 200"), 1);
+    EXPECT_EQ(Count(log, "POST /vantor/fetchMediationData.php 200"), 1);
+    EXPECT_NE(out.find("Project mediation keys fetched from server"), std::string::npos) << out;
+    EXPECT_EQ(Occurrences(out, "Initializing Mediation!"), 1) << out;
+    // The house interstitial came up, built in the menu and really displayed.
+    EXPECT_NE(out.find("Show CrossPromo Called ----------> Placement Name : LevelComplete"), std::string::npos) << out;
+    EXPECT_EQ(Occurrences(out, "OstrelAds [INTERSTITIAL] : Displayed"), 1) << out;
+    EXPECT_TRUE(std::filesystem::exists(shots + "/house_ad_in_route.png"));
 }
 
 }  // namespace
