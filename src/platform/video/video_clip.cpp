@@ -83,9 +83,12 @@ struct AvLibraries {
 
 #undef SG_AV_SONAME
 
+// Never closed: the codec libraries keep allocations in their own globals,
+// which unloading them at exit would strand (and a clip's destructor may run
+// after static destruction has begun).
 const AvLibraries& Av() {
-    static const AvLibraries av;
-    return av;
+    static const AvLibraries* av = new AvLibraries;
+    return *av;
 }
 
 std::string AvError(int code) {

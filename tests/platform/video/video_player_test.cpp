@@ -1,6 +1,7 @@
 // Playback of a real clip (the bundled house-ad sample) into its texture,
 // the end-of-clip event, looping, and a broken file that must not loop.
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,16 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 const std::string kClip = std::string(SG_SAMPLE_ADS) + "/5301/clip.mp4";  // 160 x 96, 12 fps, 36 frames
+
+bool DecoderLoaded() {
+    return dl_iterate_phdr(
+               [](dl_phdr_info* info, size_t, void*) {
+                   return info->dlpi_name && std::string(info->dlpi_name).find("libavcodec.so") != std::string::npos
+                              ? 1
+                              : 0;
+               },
+               nullptr) != 0;
+}
 
 class VideoPlayback : public ::testing::Test {
 protected:
@@ -36,6 +47,18 @@ protected:
     int ended = 0;
     int errors = 0;
 };
+
+// First in the file: a whole-program run must not have opened a clip yet.
+TEST_F(VideoPlayback, TheDecodingLibrariesLoadWithTheFirstClipNotAtStart) {
+    EXPECT_FALSE(DecoderLoaded());
+    VideoPlayer& p = Player(kClip);
+    p.Play();
+    EXPECT_FALSE(DecoderLoaded());
+    RunFor(0.5);
+    EXPECT_TRUE(DecoderLoaded());
+    EXPECT_GT(p.framesShown(), 0);
+    EXPECT_EQ(errors, 0);
+}
 
 TEST_F(VideoPlayback, PlaysEveryFrameIntoItsTextureAndReportsTheEndOnce) {
     VideoPlayer& p = Player(kClip);
