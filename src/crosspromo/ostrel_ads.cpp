@@ -67,7 +67,7 @@ bool IsPlayableVideo(const std::string& path) {
 }  // namespace
 
 std::string OstrelAds::TemplatePath(const char* unit, bool portrait) {
-    return std::string("Ostrel/Vantor/OstrelAds/Prefabs/") + unit + (portrait ? " (Portrait)" : " (Landscape)");
+    return std::string("Ostrel/Vantor/OstrelAds/Templates/") + unit + (portrait ? " (Portrait)" : " (Landscape)");
 }
 
 std::string OstrelAds::ServerURL() const {

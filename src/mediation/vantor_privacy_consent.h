@@ -24,8 +24,8 @@ class Entity;
 // consenting; a refusal stays a refusal.
 class Vantor_PrivacyConsent : public kiln::Component {
 public:
-    static constexpr const char* kLandscapeTemplate = "Ostrel/Vantor/Privacy/Prefabs/Consent-Dialogue (Landscape)";
-    static constexpr const char* kPortraitTemplate = "Ostrel/Vantor/Privacy/Prefabs/Consent-Dialogue (Portrait)";
+    static constexpr const char* kLandscapeTemplate = "Ostrel/Vantor/Privacy/Templates/Consent-Dialogue (Landscape)";
+    static constexpr const char* kPortraitTemplate = "Ostrel/Vantor/Privacy/Templates/Consent-Dialogue (Portrait)";
     static constexpr const char* kRegionPath = "/getconfig/pubvendors";
 
     // The region service's answer; only this member is read.

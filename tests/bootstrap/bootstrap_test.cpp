@@ -124,7 +124,7 @@ TEST_F(BootstrapTest, WithoutAServerNothingIsAskedAndTheShippedSettingsStay) {
 }
 
 struct RecordFault {
-    const char* spec;
+    const char* fault;
     bool answered;  // an answer came (its text is the error), not a network failure
 };
 
@@ -134,18 +134,18 @@ TEST_F(BootstrapTest, AFailedProjectRecordKeepsEverythingShipped) {
                                   {"truncated", false}, {"drop", false}, {"oversized:400000", false},
                                   {"delay:1500", false}};
     for (const RecordFault& f : faults) {
-        server.SetFaults(std::string("{\"fetchproject\": \"") + f.spec + "\"}");
+        server.SetFaults(std::string("{\"fetchproject\": \"") + f.fault + "\"}");
         server.ClearLog();
         lines.clear();
         Lumo_Initializer::ResetForTests();
         Bootstrap(4.0);
-        EXPECT_EQ(server.CountRequests("POST", "/lumo/fetchadplacements.php"), 0) << f.spec;
-        EXPECT_EQ(server.CountRequests("POST", "/vantor/fetchMediationData.php"), 0) << f.spec;
-        EXPECT_EQ(Has("Lumo: Project record not synced to server for Project ID: " + Suffix()), f.answered) << f.spec;
-        EXPECT_EQ(lines.empty(), false) << f.spec;
-        EXPECT_FALSE(LumoSettings::Instance().EnableCrossPromo) << f.spec;
-        EXPECT_EQ(LumoSettings::Instance().AdPlacement.size(), 1u) << f.spec;
-        EXPECT_FALSE(WrapperStarted()) << f.spec;
+        EXPECT_EQ(server.CountRequests("POST", "/lumo/fetchadplacements.php"), 0) << f.fault;
+        EXPECT_EQ(server.CountRequests("POST", "/vantor/fetchMediationData.php"), 0) << f.fault;
+        EXPECT_EQ(Has("Lumo: Project record not synced to server for Project ID: " + Suffix()), f.answered) << f.fault;
+        EXPECT_EQ(lines.empty(), false) << f.fault;
+        EXPECT_FALSE(LumoSettings::Instance().EnableCrossPromo) << f.fault;
+        EXPECT_EQ(LumoSettings::Instance().AdPlacement.size(), 1u) << f.fault;
+        EXPECT_FALSE(WrapperStarted()) << f.fault;
     }
 }
 
@@ -169,16 +169,16 @@ TEST_F(BootstrapTest, ANullRecordIsAnErrorAndMissingMembersKeepTheirShippedValue
 
 TEST_F(BootstrapTest, PlacementAnswersThatAreNoListKeepTheShippedPlacements) {
     StartServer();
-    for (const char* spec : {"refusal", "empty", "malformed"}) {
-        server.SetFaults(std::string("{\"fetchadplacements\": \"") + spec + "\"}");
+    for (const char* fault : {"refusal", "empty", "malformed"}) {
+        server.SetFaults(std::string("{\"fetchadplacements\": \"") + fault + "\"}");
         lines.clear();
         Lumo_Initializer::ResetForTests();
         Bootstrap();
-        EXPECT_TRUE(Has("Lumo: Project ad placements were not synced to server for Project ID: " + Suffix())) << spec;
-        EXPECT_EQ(LumoSettings::Instance().AdPlacement.size(), 1u) << spec;
+        EXPECT_TRUE(Has("Lumo: Project ad placements were not synced to server for Project ID: " + Suffix())) << fault;
+        EXPECT_EQ(LumoSettings::Instance().AdPlacement.size(), 1u) << fault;
         // The keys still come, and start the wrapper.
-        EXPECT_EQ(VantorSettings::GetMediationKey_Google(), "sgfake-google-6d1e0b77a2") << spec;
-        EXPECT_TRUE(WrapperStarted()) << spec;
+        EXPECT_EQ(VantorSettings::GetMediationKey_Google(), "sgfake-google-6d1e0b77a2") << fault;
+        EXPECT_TRUE(WrapperStarted()) << fault;
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(BootstrapTest, APlacementNamingNoMemberStopsTheAnswerAndAnEmptyListClears
 TEST_F(BootstrapTest, MediationKeyAnswersStartTheWrapperUnlessTheRequestFailed) {
     StartServer();
     struct Case {
-        const char* spec;
+        const char* fault;
         const char* line;
         bool started;
     };
@@ -210,7 +210,7 @@ TEST_F(BootstrapTest, MediationKeyAnswersStartTheWrapperUnlessTheRequestFailed) 
         {"status500", "Lumo: Internal Server Error", false},
     };
     for (const Case& c : cases) {
-        server.SetFaults(std::string("{\"fetchMediationData\": \"") + c.spec + "\"}");
+        server.SetFaults(std::string("{\"fetchMediationData\": \"") + c.fault + "\"}");
         lines.clear();
         Lumo_Initializer::ResetForTests();
         world.Destroy(vantor->entity());
@@ -218,10 +218,10 @@ TEST_F(BootstrapTest, MediationKeyAnswersStartTheWrapperUnlessTheRequestFailed) 
         Vantor::Instance = nullptr;
         vantor = &world.Create("Vantor").Add<Vantor>();
         Bootstrap();
-        EXPECT_EQ(VantorSettings::GetMediationKey_Google(), "shipped-key") << c.spec;
-        EXPECT_EQ(WrapperStarted(), c.started) << c.spec;
+        EXPECT_EQ(VantorSettings::GetMediationKey_Google(), "shipped-key") << c.fault;
+        EXPECT_EQ(WrapperStarted(), c.started) << c.fault;
         if (c.started) {
-            EXPECT_TRUE(Has(c.line)) << c.spec;
+            EXPECT_TRUE(Has(c.line)) << c.fault;
         }
     }
 }

@@ -193,7 +193,7 @@ TEST_F(HouseAdsTest, AHostileServerChangesNothingOutsideTheDataFolder) {
 
 struct Fault {
     const char* endpoint;
-    const char* spec;
+    const char* fault;
 };
 
 TEST_F(HouseAdsTest, AFailingListRequestMeansNoHouseAdsThisRun) {
@@ -205,15 +205,15 @@ TEST_F(HouseAdsTest, AFailingListRequestMeansNoHouseAdsThisRun) {
         {"fetchcpadurl", "malformed"},   {"fetchcpadurl", "drop"},       {"fetchcpadurl", "delay:1500"},
     };
     for (const Fault& f : faults) {
-        server.SetFaults(std::string("{\"") + f.endpoint + "\": \"" + f.spec + "\"}");
+        server.SetFaults(std::string("{\"") + f.endpoint + "\": \"" + f.fault + "\"}");
         server.ClearLog();
         log.clear();
         OstrelAds& ads = StartAds([](OstrelAds& a) { a.requestLimits.totalTimeoutMs = 800; });
         Settle(ads);
-        EXPECT_FALSE(ads.FetchCompleted) << f.endpoint << " " << f.spec;
-        EXPECT_FALSE(ads.ShowIcon()) << f.endpoint << " " << f.spec;
-        EXPECT_FALSE(ads.ShowInterstitial()) << f.endpoint << " " << f.spec;
-        EXPECT_EQ(server.CountRequests("GET", "/ostrelads/ads/"), 0) << f.endpoint << " " << f.spec;
+        EXPECT_FALSE(ads.FetchCompleted) << f.endpoint << " " << f.fault;
+        EXPECT_FALSE(ads.ShowIcon()) << f.endpoint << " " << f.fault;
+        EXPECT_FALSE(ads.ShowInterstitial()) << f.endpoint << " " << f.fault;
+        EXPECT_EQ(server.CountRequests("GET", "/ostrelads/ads/"), 0) << f.endpoint << " " << f.fault;
         world.Destroy(*world.FindByName("Vantor"));
         world.Step(1.0 / 60.0);
     }
@@ -221,20 +221,20 @@ TEST_F(HouseAdsTest, AFailingListRequestMeansNoHouseAdsThisRun) {
 }
 
 TEST_F(HouseAdsTest, BrokenDownloadsAreNeverCachedAndAreFetchedAgainNextTime) {
-    for (const char* spec : {"status500", "empty", "malformed", "truncated", "drop", "oversized:9000000", "refusal"}) {
-        server.SetFaults(std::string("{\"ads\": \"") + spec + "\"}");
+    for (const char* fault : {"status500", "empty", "malformed", "truncated", "drop", "oversized:9000000", "refusal"}) {
+        server.SetFaults(std::string("{\"ads\": \"") + fault + "\"}");
         log.clear();
         OstrelAds& ads = StartAds();
         Settle(ads);
-        EXPECT_TRUE(ads.FetchCompleted) << spec;
-        for (const char* link : kLinks) EXPECT_FALSE(fs::exists(Cached(link))) << spec << " " << link;
-        EXPECT_EQ(CountLogged("Glimmet: Ads download Failed."), 9) << spec;
+        EXPECT_TRUE(ads.FetchCompleted) << fault;
+        for (const char* link : kLinks) EXPECT_FALSE(fs::exists(Cached(link))) << fault << " " << link;
+        EXPECT_EQ(CountLogged("Glimmet: Ads download Failed."), 9) << fault;
         // Nothing to show: every show reports false so the caller can fall back.
-        EXPECT_FALSE(ads.ShowIcon()) << spec;
-        EXPECT_FALSE(ads.ShowBanner()) << spec;
-        EXPECT_FALSE(ads.ShowInterstitial()) << spec;
-        EXPECT_FALSE(ads.ShowNativeAd()) << spec;
-        EXPECT_FALSE(ads.ShowVideo()) << spec;
+        EXPECT_FALSE(ads.ShowIcon()) << fault;
+        EXPECT_FALSE(ads.ShowBanner()) << fault;
+        EXPECT_FALSE(ads.ShowInterstitial()) << fault;
+        EXPECT_FALSE(ads.ShowNativeAd()) << fault;
+        EXPECT_FALSE(ads.ShowVideo()) << fault;
         world.Destroy(*world.FindByName("Vantor"));
         world.Step(1.0 / 60.0);
     }

@@ -17,10 +17,10 @@ bool FaultPlan::IsEndpoint(const std::string& name) {
     return false;
 }
 
-bool FaultPlan::ParseInto(const std::string& spec, Fault& fault) {
-    const std::size_t colon = spec.find(':');
-    const std::string word = spec.substr(0, colon);
-    const std::string arg = colon == std::string::npos ? std::string() : spec.substr(colon + 1);
+bool FaultPlan::ParseInto(const std::string& text, Fault& fault) {
+    const std::size_t colon = text.find(':');
+    const std::string word = text.substr(0, colon);
+    const std::string arg = colon == std::string::npos ? std::string() : text.substr(colon + 1);
     try {
         if (word == "delay") {
             if (arg.empty()) return false;
@@ -105,10 +105,10 @@ void FaultPlan::ReloadIfChanged() {
             continue;
         }
         Fault fault;
-        const nlohmann::json specs = value.is_array() ? value : nlohmann::json::array({value});
+        const nlohmann::json faultTexts = value.is_array() ? value : nlohmann::json::array({value});
         bool ok = true;
-        for (const auto& spec : specs) {
-            ok = ok && spec.is_string() && ParseInto(spec.get<std::string>(), fault);
+        for (const auto& text : faultTexts) {
+            ok = ok && text.is_string() && ParseInto(text.get<std::string>(), fault);
         }
         if (ok) fromFile_[endpoint] = fault;
         else std::cerr << "project-server: unknown fault for \"" << endpoint << "\" in " << controlPath_ << "\n";

@@ -37,10 +37,10 @@ class FaultPlan {
 public:
     // "delay:MS", "status500", "refusal", "empty", "malformed", "truncated",
     // "oversized[:BYTES]", "drop" added onto fault. False on an unknown word.
-    static bool ParseInto(const std::string& spec, Fault& fault);
+    static bool ParseInto(const std::string& text, Fault& fault);
     static bool IsEndpoint(const std::string& name);
 
-    // "endpoint=spec" from the command line.
+    // "endpoint=fault" from the command line.
     bool AddFlag(const std::string& flag, std::string& error);
     void Set(const std::string& endpoint, Fault fault);
     void Clear();

@@ -6,7 +6,7 @@
 
 namespace kiln {
 
-// Templates that code finds by a resource path ("Kit/Prefabs/Dialog
+// Templates that code finds by a resource path ("Kit/Templates/Dialog
 // (Portrait)") instead of by a function it links against. The game
 // registers its templates at start-up; a path nobody registered finds none.
 class TemplateLibrary {
