@@ -73,6 +73,9 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     if (it != textures_.end() && it->second.revision == revision) return it->second.texture;
     if (it == textures_.end()) it = textures_.emplace(std::string(name), Uploaded{}).first;
     Uploaded& up = it->second;
+    // Triangles batched with the old pixels are drawn before they change
+    // (or their texture is destroyed).
+    if (up.texture && up.texture == batchTexture_) Flush();
     up.revision = revision;
     const TextureRegistry::PixelView image = revision ? registry.Pixels(name) : TextureRegistry::PixelView{};
     // New pixels of the same size (a video frame) go into the uploaded

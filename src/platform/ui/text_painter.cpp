@@ -1,23 +1,23 @@
 #include "ui/text_painter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstring>
 #include <string>
-#include <vector>
 
-#include "device/log.h"
 #include "render/render_backend.h"
-#include "render/texture_registry.h"
+#include "ui/glyph_atlas.h"
 #include "ui/rich_text.h"
 
 namespace kiln {
 namespace {
 
-constexpr int kGlyphCount = TextPainter::kLastGlyph - TextPainter::kFirstGlyph + 1;
 // Lines of one text that keep their own alignment; later ones share the last.
 constexpr int kMaxLines = 32;
-constexpr int kAtlasPadding = 1;
+// Glyphs painted ahead each frame after the first: the printable ASCII range
+// of five or six sizes is in within the first second, at well under a
+// millisecond a frame.
+constexpr int kPaintAheadPerFrame = 24;
 
 // Decodes one UTF-8 sequence starting with lead; the rest comes from next().
 template <class NextByte>
@@ -65,132 +65,50 @@ struct CodePointReader {
 
 }  // namespace
 
-const TextPainter::Glyph& TextPainter::Atlas::Of(uint32_t cp) const {
-    if (cp < static_cast<uint32_t>(kFirstGlyph) || cp > static_cast<uint32_t>(kLastGlyph)) cp = '?';
-    return glyphs[cp - static_cast<uint32_t>(kFirstGlyph)];
+TextPainter::TextPainter() = default;
+
+TextPainter::~TextPainter() = default;
+
+GlyphAtlas& TextPainter::Atlas() {
+    if (!atlas_) {
+        // Each painter its own texture: painters of two services never
+        // replace each other's pixels.
+        static std::atomic<int> painters{0};
+        atlas_ = std::make_unique<GlyphAtlas>("kiln-ui-glyphs-" + std::to_string(++painters));
+    }
+    return *atlas_;
 }
 
-TextPainter::~TextPainter() { Release(); }
+void TextPainter::Release() { atlas_.reset(); }
 
-void TextPainter::Release() { atlases_.clear(); }
+int TextPainter::glyphsPainted() const { return atlas_ ? atlas_->glyphsPainted() : 0; }
 
-bool TextPainter::Paint(RenderBackend& backend, int pixelSize, Atlas& out) {
-    if (fontFailed_) return false;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        fontFailed_ = true;
-        LogWarning(std::string("ui: no font engine: ") + TTF_GetError());
-        return false;
-    }
-    TTF_Font* font = TTF_OpenFont(kUiFontPath, pixelSize);
-    if (!font) {
-        fontFailed_ = true;
-        LogWarning(std::string("ui: cannot open the UI font ") + kUiFontPath + ": " + TTF_GetError());
-        return false;
-    }
-    out.lineSkip = TTF_FontLineSkip(font);
-    // Each glyph is painted white as a cell one line high, placed on the
-    // line as TTF places it; the vertex colour tints it when drawn.
-    std::vector<SDL_Surface*> cells(kGlyphCount, nullptr);
-    const SDL_Color white{255, 255, 255, 255};
-    int total = 0, tallest = 0;
-    for (int i = 0; i < kGlyphCount; ++i) {
-        const Uint16 cp = static_cast<Uint16>(kFirstGlyph + i);
-        Glyph& g = out.glyphs[static_cast<size_t>(i)];
-        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        if (!TTF_GlyphIsProvided(font, cp) || TTF_GlyphMetrics(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0)
-            continue;
-        g.advance = advance;
-        if (cp == ' ') continue;
-        SDL_Surface* s = TTF_RenderGlyph_Blended(font, cp, white);
-        if (!s) continue;
-        cells[static_cast<size_t>(i)] = s;
-        total += s->w + kAtlasPadding;
-        tallest = std::max(tallest, s->h);
-    }
-    TTF_CloseFont(font);
-    // Rows of cells, about square.
-    const int width = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(total) * (tallest + kAtlasPadding))) + 64,
-                                 64, 4096);
-    int x = 0, y = 0;
-    for (SDL_Surface* s : cells) {
-        if (!s) continue;
-        if (x + s->w > width) {
-            x = 0;
-            y += tallest + kAtlasPadding;
-        }
-        x += s->w + kAtlasPadding;
-    }
-    const int height = std::max(1, y + tallest);
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (sheet) SDL_FillRect(sheet, nullptr, 0);
-    x = y = 0;
-    for (int i = 0; i < kGlyphCount; ++i) {
-        SDL_Surface* s = cells[static_cast<size_t>(i)];
-        if (!s) continue;
-        if (x + s->w > width) {
-            x = 0;
-            y += tallest + kAtlasPadding;
-        }
-        if (sheet) {
-            SDL_Rect at{x, y, s->w, s->h};
-            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(s, nullptr, sheet, &at);
-        }
-        Glyph& g = out.glyphs[static_cast<size_t>(i)];
-        g.w = s->w;
-        g.h = s->h;
-        g.uv = {static_cast<float>(x) / static_cast<float>(width), static_cast<float>(y) / static_cast<float>(height),
-                static_cast<float>(s->w) / static_cast<float>(width), static_cast<float>(s->h) / static_cast<float>(height)};
-        x += s->w + kAtlasPadding;
-        SDL_FreeSurface(s);
-    }
-    if (!sheet) return false;
-    out.texture = "kiln-ui-glyphs-" + std::to_string(pixelSize);
-    TextureRegistry& registry = TextureRegistry::Shared();
-    // Another painter may have registered this size: its pixels are the same,
-    // and registering again would replace a texture that painter draws with.
-    if (!registry.Has(out.texture)) {
-        PixelImage image(width, height);
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(sheet, SDL_PIXELFORMAT_ABGR8888, 0);
-        if (rgba) {
-            SDL_LockSurface(rgba);
-            for (int row = 0; row < height; ++row)
-                std::memcpy(&image.rgba[static_cast<size_t>(row) * static_cast<size_t>(width) * 4],
-                            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * static_cast<size_t>(rgba->pitch),
-                            static_cast<size_t>(width) * 4);
-            SDL_UnlockSurface(rgba);
-            SDL_FreeSurface(rgba);
-        }
-        registry.Register(out.texture, std::move(image));
-    }
-    SDL_FreeSurface(sheet);
-    if (!backend.Texture(out.texture)) {
-        out.texture.clear();
-        return false;
-    }
-    ++atlasesBuilt_;
-    return true;
-}
-
-const TextPainter::Atlas* TextPainter::AtlasFor(RenderBackend& backend, int pixelSize) {
-    auto it = atlases_.find(pixelSize);
-    if (it == atlases_.end()) {
-        Atlas atlas;
-        // A size that fails keeps an empty entry, so it is not tried every frame.
-        Paint(backend, pixelSize, atlas);
-        it = atlases_.emplace(pixelSize, atlas).first;
-    }
-    return it->second.texture.empty() ? nullptr : &it->second;
+void TextPainter::BeginFrame() {
+    if (++frames_ > 1 && atlas_) atlas_->PaintAhead(kPaintAheadPerFrame);
 }
 
 namespace {
 int PixelSize(const Text& text, float scale) {
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
 }
+
+// Paints every glyph the text shows that is not in yet.
+void EnsureGlyphs(GlyphAtlas& atlas, GlyphAtlas::Size& size, int pixelSize, const Text& text) {
+    CodePointReader read{RichTextCursor(text.text(), Color(1.0f), text.richText)};
+    uint32_t cp;
+    Color c;
+    while (read.Next(cp, c)) {
+        if (cp != '\n' && !atlas.Ensure(size, pixelSize, cp)) return;
+    }
+}
 }  // namespace
 
-void TextPainter::Prepare(RenderBackend& backend, const Text& text, float scale) {
-    AtlasFor(backend, PixelSize(text, scale));
+void TextPainter::Prepare(const Text& text, float scale, bool shown) {
+    const int pixelSize = PixelSize(text, scale);
+    GlyphAtlas& atlas = Atlas();
+    GlyphAtlas::Size* size = atlas.SizeFor(pixelSize);
+    // The first frame paints nothing it does not show.
+    if (size && !text.text().empty() && (shown || frames_ > 1)) EnsureGlyphs(atlas, *size, pixelSize, text);
 }
 
 namespace {
@@ -199,8 +117,8 @@ namespace {
 // lines also break between words (a word with the spaces after it moves to
 // the next line when its letters would pass the width). emit(cp, colour,
 // line, x) is called for every code point but line feeds; returns the lines.
-template <class Atlas, class Emit>
-int LayOut(const Atlas& atlas, const Text& text, const Color& base, int wrapWidth, Emit&& emit) {
+template <class Glyphs, class Emit>
+int LayOut(const Glyphs& atlas, const Text& text, const Color& base, int wrapWidth, Emit&& emit) {
     struct Pending {
         uint32_t cp;
         Color color;
@@ -250,21 +168,30 @@ int LayOut(const Atlas& atlas, const Text& text, const Color& base, int wrapWidt
 
 void TextPainter::Draw(RenderBackend& backend, const Text& text, const glm::vec4& rect, float scale, float alpha,
                        glm::vec2 glyphScale) {
-    const Atlas* atlas = AtlasFor(backend, PixelSize(text, scale));
-    if (!atlas || text.text().empty()) return;
-    SDL_Texture* texture = backend.Texture(atlas->texture);
+    if (text.text().empty()) return;
+    const int pixelSize = PixelSize(text, scale);
+    GlyphAtlas& atlas = Atlas();
+    GlyphAtlas::Size* found = atlas.SizeFor(pixelSize);
+    if (!found) return;
+    const GlyphAtlas::Size& glyphs = *found;
+    // Nothing to paint when Prepare ran for this text this frame.
+    EnsureGlyphs(atlas, *found, pixelSize, text);
+    atlas.Publish();
+    SDL_Texture* texture = backend.Texture(atlas.texture());
     if (!texture) return;
+    const float atlasW = static_cast<float>(atlas.width());
+    const float atlasH = static_cast<float>(atlas.height());
     const Color base(glm::vec3(text.color), 1.0f);
     const float opacity = text.color.a * alpha;
     const int wrapWidth = text.wrap ? std::max(1, static_cast<int>(rect.z)) : 0;
 
     // First pass: the width of each line.
     int widths[kMaxLines] = {};
-    const int lines = LayOut(*atlas, text, base, wrapWidth, [&](uint32_t cp, const Color&, int line, int x) {
+    const int lines = LayOut(glyphs, text, base, wrapWidth, [&](uint32_t cp, const Color&, int line, int x) {
         int& w = widths[std::min(line, kMaxLines - 1)];
-        w = std::max(w, x + atlas->Of(cp).advance);
+        w = std::max(w, x + glyphs.Of(cp).advance);
     });
-    const float blockH = static_cast<float>(atlas->lineSkip * lines);
+    const float blockH = static_cast<float>(glyphs.lineSkip * lines);
     const glm::vec2 centre(rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f);
     const bool exact = glyphScale == glm::vec2(1.0f);
     auto lineStart = [&](int line) {
@@ -280,15 +207,16 @@ void TextPainter::Draw(RenderBackend& backend, const Text& text, const glm::vec4
 
     // Second pass: a quad per glyph.
     const float top = std::round(rect.y + (rect.w - blockH) * 0.5f);
-    LayOut(*atlas, text, base, wrapWidth, [&](uint32_t cp, const Color& c, int line, int x) {
-        const Glyph& g = atlas->Of(cp);
+    LayOut(glyphs, text, base, wrapWidth, [&](uint32_t cp, const Color& c, int line, int x) {
+        const GlyphAtlas::Glyph& g = glyphs.Of(cp);
         if (g.w <= 0 || g.h <= 0) return;
-        const float left = lineStart(line) + static_cast<float>(x);
-        const float y = top + static_cast<float>(line * atlas->lineSkip);
+        const float left = lineStart(line) + static_cast<float>(x + g.left);
+        const float y = top + static_cast<float>(line * glyphs.lineSkip + g.top);
         const glm::vec2 a = place(left, y);
         const glm::vec2 b = place(left + static_cast<float>(g.w), y + static_cast<float>(g.h));
-        backend.AddRect(texture, {a.x, a.y, b.x - a.x, b.y - a.y}, {g.uv.x, g.uv.y, g.uv.x + g.uv.w, g.uv.y + g.uv.h},
-                        ToSdlColor(Color(glm::vec3(c), c.a * opacity)));
+        const glm::vec4 uv(static_cast<float>(g.x) / atlasW, static_cast<float>(g.y) / atlasH,
+                           static_cast<float>(g.x + g.w) / atlasW, static_cast<float>(g.y + g.h) / atlasH);
+        backend.AddRect(texture, {a.x, a.y, b.x - a.x, b.y - a.y}, uv, ToSdlColor(Color(glm::vec3(c), c.a * opacity)));
     });
 }
 

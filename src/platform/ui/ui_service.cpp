@@ -214,6 +214,15 @@ void UiService::DrawOverlay(World& world, RenderBackend& backend) {
     // Rectangles are y up; the backend draws y down.
     auto toBackend = [height](const glm::vec4& r) { return glm::vec4(r.x, height - r.y - r.w, r.z, r.w); };
     const Entity* pressed = pressed_.get();
+    // Glyphs first, for every text: the glyph texture is uploaded once a
+    // frame, however many texts brought new ones.
+    text_->BeginFrame();
+    for (const Node& n : nodes_) {
+        if (const Text* t = n.entity->Get<Text>()) {
+            const bool shown = n.alpha > 0.0f && t->enabled() && !t->text().empty();
+            text_->Prepare(*t, n.scale, shown);
+        }
+    }
     for (const Node& n : nodes_) {
         Entity& e = *n.entity;
         if (n.alpha <= 0.0f) continue;
@@ -247,7 +256,6 @@ void UiService::DrawOverlay(World& world, RenderBackend& backend) {
             const glm::vec4 uv(raw->uvRect.x, raw->uvRect.y, raw->uvRect.x + raw->uvRect.z, raw->uvRect.y + raw->uvRect.w);
             backend.AddRect(backend.Texture(raw->texture), toBackend(n.rect), uv, ToSdlColor(c));
         }
-        if (const Text* t = e.Get<Text>(); t && (!t->enabled() || t->text().empty())) text_->Prepare(backend, *t, n.scale);
         if (const Text* t = e.Get<Text>(); t && t->enabled() && !t->text().empty()) {
             // The element's own scale (a pop-up's animation) sizes its glyphs too.
             text_->Draw(backend, *t, toBackend(n.rect), n.scale, n.alpha, glm::vec2(e.transform().localScale()));

@@ -1,5 +1,5 @@
-// Texts drawn offscreen with the UI font: colour tags colour the pixels, the
-// glyphs come from one atlas per pixel size, lines align on their own.
+// Texts drawn offscreen with the UI font: colour tags colour the pixels, a
+// glyph is painted once per pixel size, lines align on their own.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "core/entity.h"
 #include "core/world.h"
 #include "render/camera.h"
+#include "render/render_backend.h"
 #include "render/sprite.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -62,7 +63,7 @@ TEST(TextDraw, ColourTagsColourThePixelsAndTheImageFills) {
     EXPECT_NEAR(CountNear(img, {0, 0, 255}), 250 * 50, 400);
 }
 
-TEST(TextDraw, OneAtlasPerPixelSizeWhateverTheTextSays) {
+TEST(TextDraw, AGlyphIsPaintedOncePerPixelSizeWhateverTheTextSays) {
     RenderService render(RenderConfig{.width = 200, .height = 100, .offscreen = true});
     ASSERT_TRUE(render.ok());
     World world;
@@ -73,11 +74,44 @@ TEST(TextDraw, OneAtlasPerPixelSizeWhateverTheTextSays) {
         text.SetText(std::to_string(feet) + " ft");
         painter.Draw(render.backend(), text, {0, 0, 200, 100}, 1.0f, 1.0f);
     }
+    // The ten digits, the space, f and t.
+    EXPECT_EQ(painter.glyphsPainted(), 13);
     text.SetText("<color=#EC7C2B>x4</color>\nNICE");
     painter.Draw(render.backend(), text, {0, 0, 200, 100}, 1.0f, 1.0f);
-    EXPECT_EQ(painter.atlasCount(), 1);
+    EXPECT_EQ(painter.glyphsPainted(), 18);
     painter.Draw(render.backend(), text, {0, 0, 200, 100}, 2.0f, 1.0f);
-    EXPECT_EQ(painter.atlasCount(), 2);
+    EXPECT_EQ(painter.glyphsPainted(), 24);
+}
+
+// The glyph texture grows when full: glyphs painted before keep their pixels
+// and their place in the drawn text.
+TEST(TextDraw, GlyphsPaintedBeforeTheTextureGrowsDrawTheSameAfter) {
+    RenderService render(RenderConfig{.width = 400, .height = 100, .offscreen = true});
+    ASSERT_TRUE(render.ok());
+    World world;
+    Text& small = world.Create("Small").Add<Text>();
+    small.fontSize = 30;
+    small.SetText("Sandglide 1234");
+    Text& big = world.Create("Big").Add<Text>();
+    big.SetText("WQM@#%&8BDGHK");
+    TextPainter painter;
+    auto drawSmall = [&] {
+        render.backend().Clear(Color(0, 0, 0, 1));
+        painter.Draw(render.backend(), small, {0, 0, 400, 100}, 1.0f, 1.0f);
+        render.backend().Flush();
+        return render.ReadFrame();
+    };
+    const PixelImage before = drawSmall();
+    ASSERT_GT(CountNear(before, {255, 255, 255}), 100);
+    // Large glyphs: several times what the first texture holds.
+    for (int size = 100; size <= 250; size += 50) {
+        big.fontSize = size;
+        painter.Draw(render.backend(), big, {0, 0, 400, 100}, 1.0f, 1.0f);
+    }
+    const PixelImage after = drawSmall();
+    int differing = 0;
+    for (size_t i = 0; i < before.rgba.size(); ++i) differing += before.rgba[i] != after.rgba[i];
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(TextDraw, LinesAlignOnTheirOwnAndPopUpsScaleAboutTheCentre) {

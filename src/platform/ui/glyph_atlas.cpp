@@ -1,0 +1,158 @@
+#include "ui/glyph_atlas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "device/log.h"
+#include "render/texture_registry.h"
+#include "ui/text_painter.h"
+
+namespace kiln {
+namespace {
+
+constexpr int kFirstHeight = 256;
+// Transparent pixels around each glyph: scaled texts sample no neighbour.
+constexpr int kPadding = 1;
+constexpr uint32_t kFirstAscii = 32, kLastAscii = 126;
+
+// White everywhere, so filtering at a glyph's edge blends towards its own
+// colour, not black; the vertex colour tints it when drawn.
+void FillClear(uint8_t* rgba, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i) {
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = 0;
+    }
+}
+
+}  // namespace
+
+size_t GlyphAtlas::Slot(uint32_t cp) {
+    if (cp < static_cast<uint32_t>(kFirstGlyph) || cp > static_cast<uint32_t>(kLastGlyph)) cp = '?';
+    return cp - static_cast<uint32_t>(kFirstGlyph);
+}
+
+GlyphAtlas::GlyphAtlas(std::string name) : name_(std::move(name)) { shelves_.reserve(64); }
+
+GlyphAtlas::~GlyphAtlas() {
+    if (height_ > 0) TextureRegistry::Shared().Remove(name_);
+}
+
+bool GlyphAtlas::OpenFont() {
+    if (font_) return true;
+    if (fontFailed_) return false;
+    auto font = std::make_unique<FontFace>(kUiFontPath);
+    if (!font->ok()) {
+        fontFailed_ = true;
+        LogWarning(std::string("ui: cannot open the UI font ") + kUiFontPath + ": " + font->error());
+        return false;
+    }
+    font_ = std::move(font);
+    return true;
+}
+
+GlyphAtlas::Size* GlyphAtlas::SizeFor(int pixelSize) {
+    auto it = sizes_.find(pixelSize);
+    if (it != sizes_.end()) return &it->second;
+    if (!OpenFont()) return nullptr;
+    Size size;
+    FontFace::LineMetrics metrics;
+    if (font_->Metrics(pixelSize, metrics)) {
+        size.ascent = metrics.ascent;
+        size.lineSkip = metrics.lineSkip;
+        size.asciiLeft = static_cast<int>(kLastAscii - kFirstAscii + 1);
+    } else {
+        // A size the font refuses shows nothing, and is not tried again.
+        for (Glyph& g : size.glyphs) g.painted = true;
+    }
+    return &sizes_.emplace(pixelSize, size).first->second;
+}
+
+bool GlyphAtlas::Ensure(Size& size, int pixelSize, uint32_t cp) {
+    const size_t slot = Slot(cp);
+    Glyph& g = size.glyphs[slot];
+    if (g.painted) return true;
+    if (!OpenFont()) return false;
+    g.painted = true;
+    ++painted_;
+    const uint32_t shown = static_cast<uint32_t>(slot) + static_cast<uint32_t>(kFirstGlyph);
+    if (shown >= kFirstAscii && shown <= kLastAscii) --size.asciiLeft;
+    GlyphBitmap bitmap;
+    if (!font_->Render(pixelSize, shown, bitmap)) return true;  // not in the font: nothing drawn
+    g.advance = bitmap.advance;
+    g.left = bitmap.left;
+    g.top = size.ascent - bitmap.top;
+    if (bitmap.width <= 0 || bitmap.rows <= 0) return true;
+    int x = 0, y = 0;
+    if (!Place(bitmap.width + kPadding, bitmap.rows + kPadding, x, y)) return true;  // too big: advance only
+    PixelImage* image = TextureRegistry::Shared().MutablePixels(name_);
+    if (!image) return true;
+    for (int r = 0; r < bitmap.rows; ++r) {
+        const int from = bitmap.pitch >= 0 ? r : bitmap.rows - 1 - r;
+        const uint8_t* src = bitmap.coverage + static_cast<ptrdiff_t>(from) * std::abs(bitmap.pitch);
+        uint8_t* dst = &image->rgba[(static_cast<size_t>(y + r) * kWidth + static_cast<size_t>(x)) * 4];
+        for (int c = 0; c < bitmap.width; ++c) dst[c * 4 + 3] = src[c];
+    }
+    g.x = x;
+    g.y = y;
+    g.w = bitmap.width;
+    g.h = bitmap.rows;
+    changed_ = true;
+    return true;
+}
+
+int GlyphAtlas::PaintAhead(int budget) {
+    int done = 0;
+    for (auto& [pixelSize, size] : sizes_) {
+        for (uint32_t cp = kFirstAscii; cp <= kLastAscii && size.asciiLeft > 0 && done < budget; ++cp) {
+            if (size.glyphs[Slot(cp)].painted) continue;
+            if (!Ensure(size, pixelSize, cp)) return done;
+            ++done;
+        }
+        if (done >= budget) break;
+    }
+    return done;
+}
+
+void GlyphAtlas::Publish() {
+    if (!changed_) return;
+    changed_ = false;
+    TextureRegistry::Shared().MarkChanged(name_);
+}
+
+bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
+    if (w > kWidth || h > kMaxHeight) return false;
+    // The lowest shelf that fits without wasting much of its height.
+    Shelf* best = nullptr;
+    for (Shelf& s : shelves_) {
+        if (s.height < h || s.height > h + h / 4 + 2 || kWidth - s.used < w) continue;
+        if (!best || s.height < best->height) best = &s;
+    }
+    if (!best) {
+        const int bottom = shelves_.empty() ? 0 : shelves_.back().y + shelves_.back().height;
+        if (bottom + h > height_ && !Grow(bottom + h)) return false;
+        shelves_.push_back({bottom, h, 0});
+        best = &shelves_.back();
+    }
+    x = best->used;
+    y = best->y;
+    best->used += w;
+    return true;
+}
+
+bool GlyphAtlas::Grow(int minHeight) {
+    if (minHeight > kMaxHeight) return false;
+    int height = std::max(kFirstHeight, height_);
+    while (height < minHeight) height *= 2;
+    height = std::min(height, kMaxHeight);
+    TextureRegistry& registry = TextureRegistry::Shared();
+    PixelImage image(kWidth, height);
+    const PixelImage* old = height_ > 0 ? registry.MutablePixels(name_) : nullptr;
+    const size_t kept = old ? old->rgba.size() : 0;
+    if (kept) std::memcpy(image.rgba.data(), old->rgba.data(), kept);
+    FillClear(image.rgba.data() + kept, (image.rgba.size() - kept) / 4);
+    registry.Register(name_, std::move(image));
+    height_ = height;
+    return true;
+}
+
+}  // namespace kiln
