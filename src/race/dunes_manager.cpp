@@ -34,8 +34,12 @@ void DunesManager::OnFirstFrame() {
     for (int i = 0; i < LevelLength; ++i) PlaceHill(dunes.empty());
 
     if (LandZone) {
+        // Placed before its creation hooks: the floor's collider is built
+        // where it stays.
+        world().BeginBuild();
         kiln::Entity& zone = world().Spawn(LandZone);
         zone.transform().SetPosition({Offset, 21.0f, 0.0f});
+        world().EndBuild();
     }
     Offset -= 12.0f;
     if (PlayersManager::Instance) PlayersManager::Instance->MaxDistance = Offset;
@@ -61,12 +65,17 @@ void DunesManager::PlaceHill(bool first) {
         kiln::LogWarning("DunesManager: no hill for the draw " + std::to_string(draw));
         return;
     }
+    // The hill is moved and scaled before its creation hooks run, so its
+    // chain is built once, in place: building it at the origin and moving it
+    // would rebuild every chain (and move its static body) in the next step.
+    world().BeginBuild();
     kiln::Entity& hill = world().Spawn(*tmpl);
     const glm::vec3 p = hill.transform().position();
     hill.transform().SetPosition({p.x, yVariation, p.z});
     Dune* dune = hill.Get<Dune>();
     if (dune) dune->Generate(Offset, Height);
     if (Variations* v = hill.Get<Variations>()) v->ActivateVariation(EnvIndex);
+    world().EndBuild();
 
     if (!cloudsResources.empty()) {
         const int pick = random.Range(0, static_cast<int>(cloudsResources.size()) - 1);

@@ -129,6 +129,46 @@ TEST_F(TrackTest, HillsJoinEdgeToEdgeFromTheFirstDune) {
     EXPECT_EQ(PlayersManager::Instance->LandStartPoint, glm::vec3(x - 12.0f, 0.0f, 0.0f));
 }
 
+// The physics world sees each hill where it was placed as soon as the track
+// is laid out: the chain is built after the move and the scale, not at the
+// origin and rebuilt by the next step.
+TEST_F(TrackTest, HillChainsAndTheLandingFloorAreBuiltInPlace) {
+    const auto chained = [](std::string name, float width) {
+        const kiln::Template hill = TestHill(name, width);
+        return kiln::Template([hill, width](kiln::World& w) -> kiln::Entity& {
+            kiln::Entity& e = hill(w);
+            // Flat, 1 m above the hill's pivot, listed right to left.
+            e.Add<kiln::ChainCollider>(std::vector<glm::vec2>{{width, 1.0f}, {0.0f, 1.0f}});
+            return e;
+        });
+    };
+    dm->FirstDune = chained("first", 20.0f);
+    dm->HillPrefabs = {{chained("a", 10.0f), 0, 49}, {chained("b", 15.0f), 40, 99}};
+    dm->LandZone = [](kiln::World& w) -> kiln::Entity& {
+        kiln::Entity& zone = w.Create("zone");
+        w.Create("floor", &zone.transform()).Add<kiln::BoxCollider>(glm::vec2(4.0f, 1.0f));
+        return zone;
+    };
+    Frames(1);  // lays the track out after this frame's physics step
+    ASSERT_EQ(dm->dunes.size(), 7u);
+    for (const kiln::Transform* t : dm->dunes) {
+        const float width = t->entity().name() == "first" ? 20.0f : t->entity().name() == "a" ? 10.0f : 15.0f;
+        const float mid = t->position().x + 0.5f * width;
+        const kiln::RaycastHit hit = physics.Raycast({mid, 30.0f}, {0.0f, -1.0f}, 100.0f);
+        ASSERT_TRUE(hit) << t->entity().name() << " at " << mid;
+        EXPECT_EQ(&hit.collider->entity(), &t->entity());
+        // y -1 for the hill, its 1 m scaled by 1.5.
+        EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    }
+    const kiln::Entity* zone = world.FindByName("zone");
+    ASSERT_NE(zone, nullptr);
+    const glm::vec2 at(zone->transform().position());
+    const kiln::RaycastHit floor = physics.Raycast({at.x, at.y + 10.0f}, {0.0f, -1.0f}, 100.0f);
+    ASSERT_TRUE(floor);
+    EXPECT_EQ(floor.collider->entity().name(), "floor");
+    EXPECT_NEAR(floor.point.y, at.y + 0.5f, 1e-4f);
+}
+
 TEST_F(TrackTest, MarkersCountOffHundredFeetSteps) {
     Frames(1);
     const float start = PlayersManager::Instance->LandStartPoint.x;
