@@ -84,6 +84,8 @@ void Collider::Attach() {
     }
     if (!host) return;
     placed_ = CurrentPlacement();
+    turnInvariant_ = turnInvariant();
+    transform_ = &transform();
     b2FixtureDef def;
     def.friction = settings.friction;
     def.restitution = settings.restitution;
@@ -123,12 +125,15 @@ void Collider::SyncPlacement() {
     const Transform& t = transform();
     const uint64_t version = t.placementVersion();
     if (ownStatic_) {
+        // A spinning coin only turned: its body keeps its angle, as reading
+        // the transform's costs an atan2 and moving the body moves its proxy.
+        if (onlyTurnedInPlace(t)) return;
         if (version != positionVersion_) {
             syncedPosition_ = t.position();
             positionVersion_ = version;
         }
         const glm::vec3& p = syncedPosition_;
-        const float a = glm::radians(t.angleZ());
+        const float a = turnInvariant_ ? ownStatic_->GetAngle() : glm::radians(t.angleZ());
         const b2Vec2& cur = ownStatic_->GetPosition();
         if (std::abs(cur.x - p.x) > 1e-6f || std::abs(cur.y - p.y) > 1e-6f ||
             std::abs(ownStatic_->GetAngle() - a) > 1e-6f) {

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "core/component.h"
+#include "core/transform.h"
 
 class b2Body;
 class b2Fixture;
@@ -66,6 +67,9 @@ protected:
     // Builds the shape in body space from the placement, points def.shape at
     // it and creates the fixture. Returns null for a degenerate shape.
     virtual b2Fixture* CreateFixture(b2Body& body, b2FixtureDef& def, const ColliderPlacement& where) = 0;
+    // The shape is the same at any angle about its entity's origin: turning
+    // the entity changes nothing the simulation sees.
+    virtual bool turnInvariant() const { return false; }
 
 private:
     friend class PhysicsWorld;
@@ -76,6 +80,12 @@ private:
     ColliderPlacement CurrentPlacement() const;
     // Rebuilds when the entity moved, turned or scaled relative to its body.
     void SyncPlacement();
+    // Standing on its own, round about its origin, and only turned since the
+    // last sync (a spinning coin): nothing for the simulation.
+    bool onlyTurnedInPlace(const Transform& t) const {
+        return ownStatic_ && turnInvariant_ && t.placementVersion() == positionVersion_ &&
+               t.placementVersion() == checkedVersion_;
+    }
 
     Body* body_ = nullptr;
     b2Body* ownStatic_ = nullptr;  // when no Body is found
@@ -87,6 +97,8 @@ private:
     uint64_t positionVersion_ = UINT64_MAX;
     uint64_t checkedVersion_ = UINT64_MAX;
     glm::vec3 syncedPosition_{0.0f};
+    bool turnInvariant_ = false;  // as of the last Attach
+    Transform* transform_ = nullptr;  // the entity's, set when attached
 };
 
 }  // namespace kiln

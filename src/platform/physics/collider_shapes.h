@@ -15,6 +15,7 @@ public:
 
 protected:
     b2Fixture* CreateFixture(b2Body& body, b2FixtureDef& def, const ColliderPlacement& where) override;
+    bool turnInvariant() const override { return settings.offset == glm::vec2(0.0f); }
 };
 
 class BoxCollider : public Collider {

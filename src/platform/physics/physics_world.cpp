@@ -198,8 +198,13 @@ void PhysicsWorld::StepPhysics(World&, float dt) {
 void PhysicsWorld::PushTeleports() {
     // Colliders first: the body pass clears the flag of the body's own entity.
     for (Collider* c : colliders_) {
-        Transform& t = c->transform();
-        if (!t.hasChanged || !c->fixture()) continue;
+        if (!c->fixture()) continue;
+        Transform& t = *c->transform_;
+        if (!t.hasChanged) continue;
+        if (c->onlyTurnedInPlace(t)) {
+            t.hasChanged = false;
+            continue;
+        }
         c->SyncPlacement();
         if (!c->body_ || &c->body_->entity() != &c->entity()) t.hasChanged = false;
     }

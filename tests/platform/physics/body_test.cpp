@@ -137,3 +137,32 @@ TEST_F(PhysicsTest, StaticColliderFollowsItsParentButNotItsOwnSpin) {
     EXPECT_NEAR(topAt(0.0f), 9.0f, 1e-4f);
     EXPECT_NEAR(topAt(0.9f), 9.0f, 1e-4f);
 }
+
+// A circle centred on its entity looks the same at any angle, so its spin
+// is not pushed to its body; one set off its centre swings round with it.
+TEST_F(PhysicsTest, TurnedCircleWithoutBodyIsWhereItsShapeIs) {
+    struct Case {
+        glm::vec2 offset;
+        float hitXBefore, hitXAfter;  // where the circle's top is hit
+    };
+    const Case cases[] = {{{0.0f, 0.0f}, 0.0f, 0.0f}, {{2.0f, 0.0f}, 2.0f, -2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset.x);
+        kiln::World w;
+        kiln::PhysicsWorld p(w);
+        kiln::Entity& coin = w.Create("coin");
+        coin.Add<kiln::CircleCollider>(0.5f, kiln::ColliderSettings{.offset = c.offset});
+        const auto topAt = [&](float x) {
+            const kiln::RaycastHit hit = p.Raycast({x, 10.0f}, {0.0f, -1.0f}, 20.0f);
+            return hit ? hit.point.y : -100.0f;
+        };
+        w.Step(w.time().fixedDeltaTime);
+        EXPECT_NEAR(topAt(c.hitXBefore), 0.5f, 1e-4f);
+        for (int i = 1; i <= 18; ++i) {
+            coin.transform().SetAngleZ(10.0f * static_cast<float>(i));
+            w.Step(w.time().fixedDeltaTime);
+        }
+        EXPECT_NEAR(topAt(c.hitXAfter), 0.5f, 1e-4f);
+        if (c.hitXAfter != c.hitXBefore) EXPECT_FLOAT_EQ(topAt(c.hitXBefore), -100.0f);
+    }
+}
