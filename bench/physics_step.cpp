@@ -1,13 +1,20 @@
 // Cost of one physics step of a level-22 track (22 hills) with 8 racers: our
 // whole fixed-step work (every-physics-step hooks, world step with the
-// transform sync, contact events, routines waiting for the step) against the
-// bare b2World::Step on the same bodies and shapes in the same run.
+// transform sync, contact events, routines waiting for the step) against a
+// bare b2World::Step of the same bodies and shapes with the same step length
+// and iterations. The bare world is a copy of the race's Box2D world made
+// when the track is laid out; before each step its bodies take the race's
+// bodies' state (pose, velocity, awake, mass, gravity scale and the forces of
+// the hooks), so both step the same situation and the race itself is stepped
+// once per frame, as in the game, with the whole frame between its steps.
+// Both steps start with the data caches swept, and take turns going first.
 // Goal: ours <= 1.1 x bare. Also how many times faster than real time the
 // headless autoplay race runs. Goal: >= 2000 x.
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +29,7 @@
 #include "game/race_content.h"
 #include "game/race_session.h"
 #include "game/race_templates.h"
+#include "physics/body.h"
 #include "race/ball_manager.h"
 #include "race/dunes_manager.h"
 #include "device/log.h"
@@ -35,14 +43,106 @@ constexpr int kRacers = 8;
 constexpr int kStepsPerRace = 1500;  // 30 s of racing, then a fresh track
 
 double g_ourSeconds = 0.0, g_bareSeconds = 0.0;
+double g_ourSecondsBareFirst = 0, g_ourSecondsOursFirst = 0, g_bareSecondsBareFirst = 0, g_bareSecondsOursFirst = 0;
 long g_steps = 0, g_allocs = 0;
+int g_racers = 0;
 double g_realTimeFactor = 0.0;
 
-// A level-22 race with the player and seven more racers on autoplay, all
-// started.
+// Untimed, before each of the two steps: the data caches hold neither world,
+// as after a frame of game code, so neither step finds the other's warmth.
+void EvictCaches() {
+    static std::vector<unsigned char> sweep(4u << 20);
+    for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
+    benchmark::ClobberMemory();
+}
+
+// A bare Box2D world holding a copy of every body and fixture of another.
+class BareCopy {
+public:
+    explicit BareCopy(b2World& source) : source_(source), world_(source.GetGravity()) {
+        for (b2Body* from = source.GetBodyList(); from; from = from->GetNext()) {
+            b2BodyDef def;
+            def.type = from->GetType();
+            def.position = from->GetPosition();
+            def.angle = from->GetAngle();
+            def.linearVelocity = from->GetLinearVelocity();
+            def.angularVelocity = from->GetAngularVelocity();
+            def.linearDamping = from->GetLinearDamping();
+            def.angularDamping = from->GetAngularDamping();
+            def.allowSleep = from->IsSleepingAllowed();
+            def.awake = from->IsAwake();
+            def.fixedRotation = from->IsFixedRotation();
+            def.bullet = from->IsBullet();
+            def.enabled = from->IsEnabled();
+            def.gravityScale = from->GetGravityScale();
+            b2Body* to = world_.CreateBody(&def);
+            for (const b2Fixture* f = from->GetFixtureList(); f; f = f->GetNext()) {
+                b2FixtureDef fd;
+                fd.shape = f->GetShape();  // copied by CreateFixture
+                fd.friction = f->GetFriction();
+                fd.restitution = f->GetRestitution();
+                fd.restitutionThreshold = f->GetRestitutionThreshold();
+                fd.density = f->GetDensity();
+                fd.isSensor = f->IsSensor();
+                fd.filter = f->GetFilterData();
+                to->CreateFixture(&fd);
+            }
+            if (from->GetType() == b2_dynamicBody) {
+                b2MassData mass;
+                from->GetMassData(&mass);
+                to->SetMassData(&mass);
+                moving_.push_back({from, to});
+            }
+        }
+        bodies_ = source.GetBodyCount();
+    }
+
+    // Bodies came or went in the source: the copy no longer matches.
+    bool matches() const { return source_.GetBodyCount() == bodies_; }
+
+    // Untimed: the moving bodies take the source's state and the contacts
+    // their moves make are found (Step(0) collides and solves nothing), then
+    // the forces waiting in the source's bodies are added.
+    void Follow() {
+        world_.SetGravity(source_.GetGravity());
+        for (auto [from, to] : moving_) {
+            to->SetEnabled(from->IsEnabled());
+            to->SetGravityScale(from->GetGravityScale());
+            to->SetLinearDamping(from->GetLinearDamping());
+            if (to->GetMass() != from->GetMass()) {
+                b2MassData mass;
+                from->GetMassData(&mass);
+                to->SetMassData(&mass);
+            }
+            to->SetTransform(from->GetPosition(), from->GetAngle());
+            to->SetAwake(from->IsAwake());
+            to->SetLinearVelocity(from->GetLinearVelocity());
+            to->SetAngularVelocity(from->GetAngularVelocity());
+        }
+        world_.Step(0.0f, kiln::physicsVelocityIterations, kiln::physicsPositionIterations);
+        for (auto [from, to] : moving_) {
+            const auto* body = reinterpret_cast<const kiln::Body*>(from->GetUserData().pointer);
+            if (!body) continue;
+            const glm::vec2 force = body->pendingForce();
+            if (force.x != 0.0f || force.y != 0.0f) to->ApplyForceToCenter(b2Vec2(force.x, force.y), false);
+        }
+    }
+
+    void Step(float dt) { world_.Step(dt, kiln::physicsVelocityIterations, kiln::physicsPositionIterations); }
+
+private:
+    b2World& source_;
+    b2World world_;
+    std::vector<std::pair<b2Body*, b2Body*>> moving_;
+    int bodies_ = 0;
+};
+
+// A level-22 race: the scene's five racers (the player on autoplay, the
+// rivals on their own controller) and three more on autoplay, all started.
 struct Level22Race {
     std::unique_ptr<RaceSession> session;
     std::vector<BallManager*> racers;
+    std::unique_ptr<BareCopy> bare;
 
     explicit Level22Race(uint64_t seed) {
         SaveData::Instance = std::make_shared<SaveData>();
@@ -52,7 +152,8 @@ struct Level22Race {
         kiln::World& world = session->world();
         const RaceContent& content = *ShippedRaceContent();
         const glm::vec3 start = session->player()->transform().position();
-        for (int i = 1; i < kRacers; ++i) {
+        const int inScene = static_cast<int>(world.FindAll<BallManager>().size());
+        for (int i = 1; i <= kRacers - inScene; ++i) {
             kiln::Entity& e = world.Spawn(
                 race_templates::Racer(content, BallType::Player, "RACER" + std::to_string(i), "ball_rival"));
             e.SetTag("Untagged");
@@ -60,35 +161,26 @@ struct Level22Race {
             auto& policy = e.Add<AutoplayPolicy>();
             e.Get<BallManager>()->touchSource = &policy;
         }
-        world.Step(1.0 / 60.0);  // first frames: the track is laid out
+        world.Step(1.0 / 60.0);  // first frame: the track is laid out
         for (BallManager* bm : world.FindAll<BallManager>()) {
             bm->IncreaseXSpeed(SaveData::Instance->PlayerBaseSpeed);
             bm->EnableMovement();
             racers.push_back(bm);
         }
+        g_racers = static_cast<int>(racers.size());
+        bare = std::make_unique<BareCopy>(session->physics().simulation());
     }
 };
 
-// One fixed step as the frame loop runs it.
-void OurStep(Level22Race& race) {
-    kiln::World& world = race.session->world();
-    kiln::FrameTime& time = world.time();
-    const float dt = time.fixedDeltaTime;
-    time.inPhysicsStep = true;
-    time.deltaTime = dt;
-    for (BallManager* bm : race.racers) bm->OnPhysicsStep();
-    race.session->physics().StepPhysics(world, dt);
-    world.routines().ResumePhysicsStep();
-    time.fixedTime += dt;
-    time.inPhysicsStep = false;
-}
-
-// The frame work between steps (touch, landing status) so the racers race.
+// The whole frame between two fixed steps (every-frame hooks, routines,
+// delayed calls) with the physics step held back, so the racers race.
 void BetweenSteps(Level22Race& race) {
     kiln::World& world = race.session->world();
-    for (BallManager* bm : race.racers) bm->OnFrame();
-    world.routines().ResumeFrame();
-    world.routines().ResumeEndOfFrame();
+    kiln::FrameTime& time = world.time();
+    const float fixed = time.fixedDeltaTime;
+    time.fixedDeltaTime = 0.0f;
+    world.Step(fixed);
+    time.fixedDeltaTime = fixed;
 }
 
 void BM_PhysicsStepLevel22(benchmark::State& state) {
@@ -96,30 +188,73 @@ void BM_PhysicsStepLevel22(benchmark::State& state) {
     auto race = std::make_unique<Level22Race>(seed);
     int steps = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         if (steps == kStepsPerRace) {
-            state.PauseTiming();
             race.reset();
             race = std::make_unique<Level22Race>(++seed);
             steps = 0;
-            state.ResumeTiming();
         }
+        if (!race->bare->matches()) race->bare = std::make_unique<BareCopy>(race->session->physics().simulation());
+        state.ResumeTiming();
+
+        // One fixed step as the frame loop runs it, the bare copy brought to
+        // the same state between the hooks and the world step.
+        kiln::World& world = race->session->world();
+        kiln::FrameTime& time = world.time();
+        const float dt = time.fixedDeltaTime;
         const long allocsBefore = bench_alloc::count.load();
         const auto a = Clock::now();
-        OurStep(*race);
+        const float frameDelta = time.deltaTime;
+        time.inPhysicsStep = true;
+        time.deltaTime = dt;
+        for (BallManager* bm : race->racers) {
+            if (bm->isActiveAndEnabled()) bm->OnPhysicsStep();
+        }
         const auto b = Clock::now();
-        g_allocs += bench_alloc::count.load() - allocsBefore;
-        race->session->physics().simulation().Step(race->session->world().time().fixedDeltaTime,
-                                                   kiln::physicsVelocityIterations, kiln::physicsPositionIterations);
+        const long allocsInHooks = bench_alloc::count.load() - allocsBefore;
+        race->bare->Follow();
+        const long allocsBeforeStep = bench_alloc::count.load();
+        // Every other step the bare copy goes first: whichever runs second
+        // finds Box2D's code in the cache.
+        const bool bareFirst = (g_steps & 1) != 0;
+        Clock::duration bareTime{};
+        if (bareFirst) {
+            EvictCaches();
+            const auto p = Clock::now();
+            race->bare->Step(dt);
+            bareTime = Clock::now() - p;
+        }
+        EvictCaches();
         const auto c = Clock::now();
-        g_ourSeconds += std::chrono::duration<double>(b - a).count();
-        g_bareSeconds += std::chrono::duration<double>(c - b).count();
+        race->session->physics().StepPhysics(world, dt);
+        world.routines().ResumePhysicsStep();
+        time.fixedTime += dt;
+        time.inPhysicsStep = false;
+        time.deltaTime = frameDelta;
+        const auto d = Clock::now();
+        g_allocs += allocsInHooks + bench_alloc::count.load() - allocsBeforeStep;
+        if (!bareFirst) {
+            EvictCaches();
+            const auto p = Clock::now();
+            race->bare->Step(dt);
+            bareTime = Clock::now() - p;
+        }
+        g_ourSeconds += std::chrono::duration<double>((b - a) + (d - c)).count();
+        g_bareSeconds += std::chrono::duration<double>(bareTime).count();
+        (bareFirst ? g_ourSecondsBareFirst : g_ourSecondsOursFirst) += std::chrono::duration<double>((b - a) + (d - c)).count();
+        (bareFirst ? g_bareSecondsBareFirst : g_bareSecondsOursFirst) += std::chrono::duration<double>(bareTime).count();
         ++g_steps;
         ++steps;
+
+        state.PauseTiming();
         BetweenSteps(*race);
+        state.ResumeTiming();
     }
     state.counters["our_us"] = g_steps ? g_ourSeconds / g_steps * 1e6 : 0.0;
     state.counters["bare_us"] = g_steps ? g_bareSeconds / g_steps * 1e6 : 0.0;
     state.counters["ratio"] = g_bareSeconds > 0 ? g_ourSeconds / g_bareSeconds : 0.0;
+    state.counters["ratio_bare_first"] = g_ourSecondsBareFirst / g_bareSecondsBareFirst;
+    state.counters["ratio_ours_first"] = g_ourSecondsOursFirst / g_bareSecondsOursFirst;
     race.reset();
     SaveData::Instance.reset();
 }
@@ -163,7 +298,7 @@ int main(int argc, char** argv) {
     const double bare = g_steps ? g_bareSeconds / g_steps * 1e6 : 0.0;
     std::printf("headline: physics step of a level-22 track with %d racers: ours %.2f us, bare b2World::Step %.2f us, "
                 "%.2f x (goal: <= 1.1 x), %.2f allocations per step (goal: 0)\n",
-                kRacers, ours, bare, bare > 0 ? ours / bare : 0.0, g_steps ? static_cast<double>(g_allocs) / g_steps : 0.0);
+                g_racers, ours, bare, bare > 0 ? ours / bare : 0.0, g_steps ? static_cast<double>(g_allocs) / g_steps : 0.0);
     std::printf("headline: headless autoplay level-1 race runs %.0f x faster than real time (goal: >= 2000 x)\n",
                 g_realTimeFactor);
     return 0;
