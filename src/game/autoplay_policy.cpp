@@ -14,6 +14,9 @@
 namespace {
 constexpr float kStep = 0.02f;
 constexpr float kHorizon = 4.0f;
+constexpr float kTopStretch = 2.0f;  // metres
+// Above the rounding of a height read between two surface points.
+constexpr float kTopMargin = 1e-3f;
 }  // namespace
 
 void AutoplayPolicy::BuildProfile() const {
@@ -27,6 +30,34 @@ void AutoplayPolicy::BuildProfile() const {
     }
     std::sort(profile_.begin(), profile_.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; });
     profileBuilt_ = !profile_.empty();
+    tops_.clear();
+    if (profile_.size() < 2) return;
+    const float x0 = profile_.front().x;
+    tops_.assign(static_cast<size_t>((profile_.back().x - x0) / kTopStretch) + 1, -1e30f);
+    // A height read at x lies between the two points around it: each pair
+    // raises every stretch it spans.
+    for (size_t i = 1; i < profile_.size(); ++i) {
+        const glm::vec2 a = profile_[i - 1], b = profile_[i];
+        const auto from = static_cast<size_t>((a.x - x0) / kTopStretch);
+        const size_t to = std::min(static_cast<size_t>((b.x - x0) / kTopStretch), tops_.size() - 1);
+        for (size_t k = from; k <= to; ++k) tops_[k] = std::max(tops_[k], std::max(a.y, b.y) + kTopMargin);
+    }
+}
+
+float AutoplayPolicy::TopNear(float x) const {
+    if (tops_.empty()) return 1e30f;
+    const float at = (x - profile_.front().x) / kTopStretch;
+    if (!(at >= 0.0f)) return tops_.front();
+    return tops_[std::min(static_cast<size_t>(at), tops_.size() - 1)];
+}
+
+const BallManager* AutoplayPolicy::Ball() const {
+    if (!ball_) {
+        BallManager* found = entity().Get<BallManager>();
+        if (!found) return nullptr;
+        ball_ = found->weak<BallManager>();
+    }
+    return ball_.get();
 }
 
 bool AutoplayPolicy::Ground(float x, float& y, float& slope) const { return GroundFrom(x, nullptr, y, slope); }
@@ -66,10 +97,14 @@ bool AutoplayPolicy::GroundFrom(float x, size_t* cursor, float& y, float& slope)
 
 AutoplayPolicy::Landing AutoplayPolicy::Predict(glm::vec2 p, glm::vec2 v, bool press) const {
     Landing out;
-    const BallManager* ball = entity().Get<BallManager>();
-    const auto* circle = entity().Get<kiln::CircleCollider>();
+    const BallManager* ball = Ball();
+    if (!circle_) {
+        if (auto* found = entity().Get<kiln::CircleCollider>()) circle_ = found->weak<kiln::CircleCollider>();
+    }
+    const kiln::CircleCollider* circle = circle_.get();
     const kiln::PhysicsWorld* physics = kiln::PhysicsWorld::Of(world());
     if (!ball || !physics) return out;
+    if (!profileBuilt_) BuildProfile();
     const float g = physics->gravity().y;
     const float radius = circle ? circle->radius : 0.0f;
     size_t cursor = SIZE_MAX;  // the first step searches
@@ -83,6 +118,12 @@ AutoplayPolicy::Landing AutoplayPolicy::Predict(glm::vec2 p, glm::vec2 v, bool p
         v.y += g * scale * kStep;
         v.y = press ? std::clamp(v.y, ball->minYValue, ball->maxYvel) : std::clamp(v.y, -ball->maxYvel, ball->maxYvel);
         p += v * kStep;
+        // High above this stretch the ground is not reached yet; the cursor
+        // catches up (or searches) at the next read, with the same result.
+        if (profile_.size() >= 2 && p.x >= profile_.front().x && p.x <= profile_.back().x &&
+            p.y - radius > TopNear(p.x)) {
+            continue;
+        }
         float y, slope;
         if (!GroundFrom(p.x, &cursor, y, slope)) {
             out.pastTrack = !profile_.empty() && p.x > profile_.back().x;
@@ -111,7 +152,7 @@ float AutoplayPolicy::LandingCost(const Landing& l) const {
 }
 
 bool AutoplayPolicy::touching() const {
-    const BallManager* ball = entity().Get<BallManager>();
+    const BallManager* ball = Ball();
     if (!ball || !ball->rigid) return false;
     const glm::vec2 p(transform().position());
     float y, slope;

@@ -4,9 +4,13 @@
 #include <glm/glm.hpp>
 
 #include "core/component.h"
+#include "core/weak_ref.h"
 #include "race/touch_source.h"
 
 class BallManager;
+namespace kiln {
+class CircleCollider;
+}
 
 // A scripted touch for the player's racer, good enough to show the rules:
 // press on the ground while the surface runs down-slope, let go on the climb
@@ -45,6 +49,15 @@ private:
     bool GroundFrom(float x, size_t* cursor, float& y, float& slope) const;
     float LandingCost(const Landing& l) const;
 
+    // The highest the surface gets over the stretch of track around x: a
+    // flight above it cannot have come down there.
+    float TopNear(float x) const;
+    const BallManager* Ball() const;
+
     mutable std::vector<glm::vec2> profile_;  // surface points sorted by x
+    // Highest surface point of each kTopStretch-wide stretch from the first point.
+    mutable std::vector<float> tops_;
     mutable bool profileBuilt_ = false;
+    mutable kiln::Weak<BallManager> ball_;
+    mutable kiln::Weak<kiln::CircleCollider> circle_;
 };
