@@ -10,6 +10,7 @@
 #include "framework/lumo_splash_screen.h"
 #include "framework/save_data.h"
 #include "game/characters.h"
+#include "game/loading_scene.h"
 #include "game/race_revive.h"
 #include "game/race_scene.h"
 #include "game/race_templates.h"
@@ -520,6 +521,7 @@ void BuildSplashScene(kiln::World& world) {
 
 void RegisterGameScenes(kiln::World& world) {
     world.RegisterScene("SplashScreen", BuildSplashScene);
+    world.RegisterScene("LoadingScreen", BuildLoadingScene);
     world.RegisterScene("GamePlay", [](kiln::World& w) {
         BuildRaceScene(w);
         BuildMenus(w);

@@ -13,5 +13,6 @@ void BuildMenus(kiln::World& world);
 // splash controller that fades to "GamePlay".
 void BuildSplashScene(kiln::World& world);
 
-// Registers "SplashScreen" and "GamePlay" (race and menus).
+// Registers "SplashScreen", "GamePlay" (race and menus) and the framework's
+// "LoadingScreen", which the route itself does not pass through.
 void RegisterGameScenes(kiln::World& world);
