@@ -4,7 +4,6 @@
 
 #include "framework/game_manager.h"
 #include "framework/lumo_loading_screen.h"
-#include "framework/shared_utils.h"
 #include "game/sounds/audio_controller_template.h"
 #include "menus/ui_build.h"
 #include "ui/canvas.h"
@@ -42,20 +41,20 @@ void BuildLoadingScene(kiln::World& world) {
     // The music switch to the race needs the controller; it outlives the scene.
     if (!GameManager::Instance().IsSFXControllerAvailable()) SpawnAudioController(world);
 
-    const bool portrait =
-        Ostrel::Shared::SharedUtils::GameOrientation() == Ostrel::Shared::Orientation::Portrait;
+    // Centred on a landscape canvas like the splash: it scales to a portrait screen as well.
     kiln::Entity& root = world.Create("LoadingScreen");
     auto& canvas = root.Add<kiln::Canvas>();
-    canvas.referenceResolution = portrait ? glm::vec2(1080.0f, 1920.0f) : glm::vec2(1920.0f, 1080.0f);
+    canvas.referenceResolution = {1920.0f, 1080.0f};
     kiln::Entity& sky = world.Create("Background", &root.transform());
     Fill(sky);
     Picture(sky, "sky", kiln::Color(1.0f));
-    TextAt(world, root, "Title", portrait ? 120 : 140, "<color=#FCBA29>SANDGLIDE</color>", {0.5f, 0.5f},
+    TextAt(world, root, "Title", 140, "<color=#FCBA29>SANDGLIDE</color>", {0.5f, 0.5f},
            {1000.0f, 180.0f}, {0.0f, 160.0f});
-    TextAt(world, root, "Studio", 36, "a Wendlow game", {0.5f, 0.0f}, {800.0f, 60.0f}, {0.0f, 90.0f});
+    // Clear of the banner strip at the bottom.
+    TextAt(world, root, "Studio", 36, "a Wendlow game", {0.5f, 0.0f}, {800.0f, 60.0f}, {0.0f, 190.0f});
 
     kiln::Entity& bar = world.Create("LoadingBar", &root.transform());
-    At(bar, {0.5f, 0.5f}, {portrait ? 760.0f : 900.0f, 48.0f}, {0.0f, -110.0f});
+    At(bar, {0.5f, 0.5f}, {900.0f, 48.0f}, {0.0f, -110.0f});
     Picture(bar, "ui_bar", kiln::Color(0.0f, 0.0f, 0.0f, 0.45f));
     kiln::Entity& fill = world.Create("LoadingBarFill", &bar.transform());
     Fill(fill);

@@ -38,6 +38,8 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string
             out.json = true;
         } else if (a == "--developer") {
             out.developer = true;
+        } else if (a == "--loading-screen") {
+            out.loadingScreen = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--frames") {
@@ -84,6 +86,11 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string
             return false;
         }
     }
+    if (out.loadingScreen && (out.race || (out.headless && out.script.empty()))) {
+        // Only the route in a window (or a script's offscreen walk) passes through it.
+        error = "--loading-screen starts the route: it takes neither --race nor --headless without --script";
+        return false;
+    }
     if (out.headless && !out.screenshot.empty()) {
         // Headless runs draw nothing; the offscreen picture is the window run's.
         error = "--screenshot is not taken by a --headless run; leave out --headless to render offscreen";
@@ -110,6 +117,7 @@ const char* ProgramUsage() {
            "  --screenshot-dir DIR where a script's shots go\n"
            "  --races N            rounds of the whole loop with --headless --autoplay (default 1)\n"
            "  --developer          the tuning panels (F1 to F3)\n"
+           "  --loading-screen     start the route at the framework's loading screen, which loads GamePlay\n"
            "  --help               this text\n"
            "exit codes: 0 done, 1 the run could not do its job (see the line on standard error),\n"
            "            2 the command line was refused, 3 a script step could not be done\n";

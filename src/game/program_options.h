@@ -20,6 +20,7 @@ struct ProgramOptions {
     std::string script;         // --script FILE: walk the game by the steps in FILE
     std::string screenshotDir;  // where a script's shots go
     int races = 1;              // --races N: rounds of the whole loop with --autoplay
+    bool loadingScreen = false;  // --loading-screen: the route starts at the loading screen
 };
 
 // Parses argv; on a bad argument writes the reason to error and returns false.

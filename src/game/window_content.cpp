@@ -38,6 +38,8 @@ private:
 
 // The shipped route: splash, menus, races. With --autoplay the policy
 // touches in races; without a script it also clicks through the menus.
+// With --loading-screen it opens on the loading screen instead of the
+// splash, which then loads "GamePlay".
 class WindowRoute : public WindowContent {
 public:
     explicit WindowRoute(const ProgramOptions& options) : route_(options.seed) {
@@ -46,6 +48,10 @@ public:
             if (options.script.empty()) route_.EnableMenuAutoplay();
         } else {
             route_.SetTouchSource(&pointer_);
+        }
+        if (options.loadingScreen) {
+            GameManager::Instance().NextSceneToLoad = Ostrel::Lumo::Scenes::GamePlay;
+            route_.world().LoadSceneNow("LoadingScreen");
         }
     }
     kiln::World& world() override { return route_.world(); }

@@ -77,6 +77,10 @@ TEST(ProgramCommandLine, RefusesWhatItCannotDoWithTheReason) {
          "--screenshot is not taken by a --headless run; leave out --headless to render offscreen"},
         {{"--headless", "--race", "--seed", "-1"}, "--seed takes a whole number from 0 to 18446744073709551615"},
         {{"--headless", "--race", "--seed", "18446744073709551616"}, "--seed takes a whole number from 0 to 18446744073709551615"},
+        {{"--race", "--loading-screen"},
+         "--loading-screen starts the route: it takes neither --race nor --headless without --script"},
+        {{"--headless", "--loading-screen"},
+         "--loading-screen starts the route: it takes neither --race nor --headless without --script"},
         {{"--frobnicate"}, "unknown argument: --frobnicate"},
     };
     for (const Case& c : cases) {
