@@ -248,18 +248,24 @@ void BuildGameOver(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
 }
 
 void BuildOneMoreChance(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
-    kiln::Entity& panel = Panel(world, root, "OneMoreChanceGUI", true);
+    // A column on the right, undimmed, like the game-over panel: the level
+    // flow's loss dialogue and its revive offer stay in view and in reach.
+    kiln::Entity& panel = Panel(world, root, "OneMoreChanceGUI", false);
     auto& c = panel.Add<OneMoreChanceGUI>();
-    Label(world, panel, "Title", "<color=#FCBA29>CRASHED!</color>", 84, kCentre, {0.0f, 200.0f}, {1000.0f, 110.0f});
+    kiln::Entity& column = Node(world, panel, "Column", {1.0f, 0.5f}, {-290.0f, 230.0f}, {540.0f, 420.0f});
+    auto& back = column.Add<kiln::Image>();
+    back.texture = "ui_panel";
+    back.color = kiln::Color(glm::vec3(kDim), 1.0f);
+    Label(world, column, "Title", "<color=#FCBA29>CRASHED!</color>", 56, kCentre, {0.0f, 140.0f}, {500.0f, 80.0f});
     OneMoreChanceGUI* p = &c;
     kiln::World* w = &world;
     // Taking the chance runs the race again from its start.
-    Button(world, panel, "OneMoreChanceButton", "ONE MORE CHANCE", kGreen, kCentre, {0.0f, 20.0f}, {620.0f, 120.0f},
+    Button(world, column, "OneMoreChanceButton", "ONE MORE CHANCE", kGreen, kCentre, {0.0f, 20.0f}, {500.0f, 96.0f},
            [p, w] {
                p->OnOneMoreChanceButtonClick();
                if (!w->activeScene().empty()) w->LoadScene(w->activeScene());
            });
-    Button(world, panel, "GameOverButton", "GIVE UP", kRed, kCentre, {0.0f, -140.0f}, {420.0f, 110.0f},
+    Button(world, column, "GameOverButton", "GIVE UP", kRed, kCentre, {0.0f, -110.0f}, {300.0f, 80.0f},
            [p] { p->OnGameOverButtonClick(); });
     panel.SetActive(false);
     gui.oneMoreChanceGUI = panel.weak();

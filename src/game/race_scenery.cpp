@@ -9,6 +9,7 @@
 #include "core/world.h"
 #include "framework/game_manager.h"
 #include "framework/lumo_sfx_controller.h"
+#include "game/developer_crash_key.h"
 #include "game/preference_autosave.h"
 #include "game/race_content.h"
 #include "game/race_hud.h"
@@ -419,6 +420,7 @@ void BuildDeveloperPanels(kiln::World& world, BallManager* bm) {
         toggle.key = p.key;
         toggle.developerBuild = DebugPanelToggle::kDeveloperBuild || developerPanelsEnabled;
     }
+    root.Add<DeveloperCrashKey>().developerBuild = DebugPanelToggle::kDeveloperBuild || developerPanelsEnabled;
 }
 
 }  // namespace

@@ -114,6 +114,23 @@ TEST_F(Walk, MenusUpgradeCharactersRaceSettingsAndReset) {
     }
 }
 
+// The track has no crash of its own: the developer's key F4 gives the
+// player's racer the race's crash grade.
+class LossWalk : public Walk {};
+
+TEST_F(LossWalk, ACrashShowsTheLossDialogueWithItsRewardAndTheReviveOffer) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    const GameRun r = RunGame("--developer --script " + Script("8_race_lost.script") + " --autoplay --screenshot-dir " +
+                              shots + " --data-dir " + data.path());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const kiln::json::Json save = ReadSave(data.path());
+    // A loss pays the base reward only; the coins picked up are not kept.
+    EXPECT_EQ(save["Coins"], 10);
+    EXPECT_EQ(save["Level"], 1);
+    EXPECT_EQ(save["LastDistanceCovered"], 0);
+    EXPECT_TRUE(std::filesystem::exists(shots + "/race_lost.png"));
+}
+
 TEST(ScriptFailure, AStepThatCannotBeDoneExitsWithThreeNamingTheLine) {
     TempFolder data;
     const std::string script = data / "bad.script";
