@@ -4,7 +4,9 @@
 // accelerated renderer and vsync, one cleared frame), each started as a
 // process, in turns, several times, on the same display (a virtual one from
 // xvfb-run when there is none). Wall time from fork to exit and the
-// process's peak resident memory (ru_maxrss). Medians are reported.
+// process's peak resident memory (ru_maxrss). Medians are reported, with the
+// fastest and slowest run and the machine's load average: the two programs
+// alternate, so load that comes and goes hits both alike.
 // Goal: game <= 1.2 x the baseline's time and <= baseline + 20 MB.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,8 +66,15 @@ double Median(std::vector<double> v) {
 
 struct Figures {
     double gameMs = 0, baseMs = 0, gameMb = 0, baseMb = 0;
+    double gameMinMs = 0, gameMaxMs = 0, baseMinMs = 0, baseMaxMs = 0;
     int failures = 0;
 } g_figures;
+
+// The 1-minute load average, or -1 when it cannot be read.
+double LoadAverage() {
+    std::array<double, 3> load{};
+    return getloadavg(load.data(), 1) == 1 ? load[0] : -1.0;
+}
 
 void BM_StartToFirstRaceFrame(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / ("sg_startup_" + std::to_string(::getpid()));
@@ -90,6 +100,10 @@ void BM_StartToFirstRaceFrame(benchmark::State& state) {
         }
         g_figures.gameMs = Median(gameMs);
         g_figures.baseMs = Median(baseMs);
+        g_figures.gameMinMs = *std::min_element(gameMs.begin(), gameMs.end());
+        g_figures.gameMaxMs = *std::max_element(gameMs.begin(), gameMs.end());
+        g_figures.baseMinMs = *std::min_element(baseMs.begin(), baseMs.end());
+        g_figures.baseMaxMs = *std::max_element(baseMs.begin(), baseMs.end());
         g_figures.gameMb = Median(gameMb);
         g_figures.baseMb = Median(baseMb);
         state.SetIterationTime(g_figures.gameMs / 1000.0);
@@ -99,6 +113,7 @@ void BM_StartToFirstRaceFrame(benchmark::State& state) {
     state.counters["time_ratio"] = g_figures.baseMs > 0 ? g_figures.gameMs / g_figures.baseMs : 0.0;
     state.counters["game_MB"] = g_figures.gameMb;
     state.counters["baseline_MB"] = g_figures.baseMb;
+    state.counters["extra_MB"] = g_figures.gameMb - g_figures.baseMb;
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StartToFirstRaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -125,14 +140,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
+    const double loadBefore = LoadAverage();
     benchmark::RunSpecifiedBenchmarks();
+    const double loadAfter = LoadAverage();
     benchmark::Shutdown();
     const Figures& f = g_figures;
-    std::printf("headline: start-up to the first rendered race frame, median of %d runs each: game %.0f ms, "
-                "minimal SDL program %.0f ms, %.2f x (goal: <= 1.2 x)\n",
-                kRuns, f.gameMs, f.baseMs, f.baseMs > 0 ? f.gameMs / f.baseMs : 0.0);
+    std::printf("headline: start-up to the first rendered race frame, median of %d runs each: game %.0f ms "
+                "(%.0f..%.0f), minimal SDL program %.0f ms (%.0f..%.0f), %.2f x (goal: <= 1.2 x)\n",
+                kRuns, f.gameMs, f.gameMinMs, f.gameMaxMs, f.baseMs, f.baseMinMs, f.baseMaxMs,
+                f.baseMs > 0 ? f.gameMs / f.baseMs : 0.0);
     std::printf("headline: peak memory: game %.1f MB, minimal SDL program %.1f MB, %+.1f MB (goal: <= +20 MB)%s\n",
                 f.gameMb, f.baseMb, f.gameMb - f.baseMb,
                 f.failures ? " -- SOME RUNS FAILED, figures are not valid" : "");
+    std::printf("machine load (1-minute average): %.1f before, %.1f after, on %ld processors\n", loadBefore,
+                loadAfter, sysconf(_SC_NPROCESSORS_ONLN));
     return 0;
 }

@@ -46,6 +46,7 @@ PngWriter::PngWriter(const std::string& path, int width, int height, bool alpha)
     deflate_->open = true;
     const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels_);
     previous_.assign(rowBytes, 0);
+    if (channels_ == 3) current_.resize(rowBytes);
     filtered_.resize(rowBytes + 1);
     out_.resize(kChunkBytes);
 
@@ -109,23 +110,25 @@ void PngWriter::FlushChunk(bool finish) {
 
 void PngWriter::WriteRow(const uint8_t* rgba) {
     if (!ok() || rows_ >= height_) return;
-    // "Up": each byte as the difference to the byte above it.
-    uint8_t* dst = filtered_.data() + 1;
-    filtered_[0] = 2;
-    if (channels_ == 4) {
-        for (size_t i = 0; i < previous_.size(); ++i) {
-            dst[i] = static_cast<uint8_t>(rgba[i] - previous_[i]);
-            previous_[i] = rgba[i];
+    // "Up": each byte as the difference to the byte above it. RGB rows are
+    // packed first, so that the difference is one plain loop over bytes.
+    const uint8_t* row = rgba;
+    if (channels_ == 3) {
+        uint8_t* __restrict packed = current_.data();
+        const size_t w = static_cast<size_t>(width_);
+        for (size_t x = 0; x < w; ++x) {
+            packed[x * 3] = rgba[x * 4];
+            packed[x * 3 + 1] = rgba[x * 4 + 1];
+            packed[x * 3 + 2] = rgba[x * 4 + 2];
         }
-    } else {
-        for (size_t x = 0, i = 0; x < static_cast<size_t>(width_); ++x, i += 3) {
-            for (size_t c = 0; c < 3; ++c) {
-                const uint8_t v = rgba[x * 4 + c];
-                dst[i + c] = static_cast<uint8_t>(v - previous_[i + c]);
-                previous_[i + c] = v;
-            }
-        }
+        row = packed;
     }
+    filtered_[0] = 2;
+    uint8_t* __restrict dst = filtered_.data() + 1;
+    const uint8_t* __restrict above = previous_.data();
+    const size_t n = previous_.size();
+    for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(row[i] - above[i]);
+    std::memcpy(previous_.data(), row, n);
     z_stream& z = deflate_->stream;
     z.next_in = filtered_.data();
     z.avail_in = static_cast<uInt>(filtered_.size());

@@ -42,7 +42,7 @@ private:
     std::unique_ptr<Deflate> deflate_;
     int width_ = 0, height_ = 0, rows_ = 0;
     int channels_ = 4;
-    std::vector<uint8_t> previous_, filtered_, out_;
+    std::vector<uint8_t> previous_, current_, filtered_, out_;
     std::string error_;
     bool finished_ = false;
 };

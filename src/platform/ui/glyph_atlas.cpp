@@ -10,7 +10,7 @@
 namespace kiln {
 namespace {
 
-constexpr int kFirstHeight = 256;
+constexpr int kFirstHeight = 128;
 // Transparent pixels around each glyph: scaled texts sample no neighbour.
 constexpr int kPadding = 1;
 constexpr uint32_t kFirstAscii = 32, kLastAscii = 126;
