@@ -2,13 +2,20 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace kiln {
 namespace {
 
-constexpr size_t kChunkBytes = 1 << 16;
+// Filtered bytes of one band: a 1280x720 screenshot is about twenty bands,
+// and each stays under the size the allocator maps on its own.
+constexpr size_t kBandBytes = 120 * 1024;
+// Bands deflated at once besides the rows being read.
+constexpr unsigned kMaxWorkers = 3;
 
 void PutU32(uint8_t* at, uint32_t v) {
     at[0] = static_cast<uint8_t>(v >> 24);
@@ -17,13 +24,43 @@ void PutU32(uint8_t* at, uint32_t v) {
     at[3] = static_cast<uint8_t>(v);
 }
 
+// Raw deflate of one band. A band that is not the last ends with a sync
+// flush: on a byte boundary and not final, so the next band's blocks follow
+// it in the same stream.
+bool DeflateBand(const std::vector<uint8_t>& in, bool last, std::vector<uint8_t>& out) {
+    z_stream z{};
+    // An 8 KB window and a small hash: a quarter of zlib's usual state per
+    // thread, for the same size and speed on a screenshot's rows.
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -13, 6, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    // Room for a typical band; more when it does not shrink that much.
+    out.resize(in.size() / 4 + 1024);
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    size_t produced = 0;
+    int r = Z_OK;
+    for (;;) {
+        z.next_out = out.data() + produced;
+        z.avail_out = static_cast<uInt>(out.size() - produced);
+        r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        produced = out.size() - z.avail_out;
+        if (r == Z_STREAM_ERROR || (last ? r == Z_STREAM_END : z.avail_out != 0)) break;
+        out.resize(out.size() * 2);
+    }
+    out.resize(produced);
+    const bool allIn = z.avail_in == 0;
+    deflateEnd(&z);
+    return last ? r == Z_STREAM_END : allIn && (r == Z_OK || r == Z_BUF_ERROR);
+}
+
 }  // namespace
 
-struct PngWriter::Deflate {
-    z_stream stream{};
-    bool open = false;
-    ~Deflate() {
-        if (open) deflateEnd(&stream);
+struct PngWriter::Band {
+    std::vector<uint8_t> filtered;
+    std::vector<uint8_t> deflated;
+    std::thread worker;
+    bool ok = false;
+    ~Band() {
+        if (worker.joinable()) worker.join();
     }
 };
 
@@ -38,34 +75,31 @@ PngWriter::PngWriter(const std::string& path, int width, int height, bool alpha)
         error_ = std::string("cannot open for writing: ") + std::strerror(errno);
         return;
     }
-    deflate_ = std::make_unique<Deflate>();
-    if (deflateInit(&deflate_->stream, Z_BEST_SPEED) != Z_OK) {
-        Fail("compression failed");
-        return;
-    }
-    deflate_->open = true;
     const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels_);
     previous_.assign(rowBytes, 0);
     if (channels_ == 3) current_.resize(rowBytes);
-    filtered_.resize(rowBytes + 1);
-    out_.resize(kChunkBytes);
+    bandRows_ = static_cast<int>(std::max<size_t>(1, kBandBytes / (rowBytes + 1)));
+    // The thread that reads the rows keeps a core of its own.
+    inFlight_ = std::clamp<unsigned>(std::thread::hardware_concurrency(), 2, kMaxWorkers + 1) - 1;
+    filling_ = std::make_unique<Band>();
+    filling_->filtered.reserve(static_cast<size_t>(bandRows_) * (rowBytes + 1));
 
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    uint8_t header[8 + 25];
-    std::memcpy(header, kSignature, 8);
-    uint8_t* ihdr = header + 8;
-    PutU32(ihdr, 13);
-    std::memcpy(ihdr + 4, "IHDR", 4);
-    PutU32(ihdr + 8, static_cast<uint32_t>(width));
-    PutU32(ihdr + 12, static_cast<uint32_t>(height));
-    ihdr[16] = 8;                // bits per channel
-    ihdr[17] = alpha ? 6 : 2;    // truecolour, with alpha or not
-    ihdr[18] = ihdr[19] = ihdr[20] = 0;  // deflate, adaptive filters, no interlace
-    PutU32(ihdr + 21, static_cast<uint32_t>(crc32(0L, ihdr + 4, 17)));
-    Put(header, sizeof header);
+    Put(kSignature, sizeof kSignature);
+    uint8_t ihdr[13];
+    PutU32(ihdr, static_cast<uint32_t>(width));
+    PutU32(ihdr + 4, static_cast<uint32_t>(height));
+    ihdr[8] = 8;                      // bits per channel
+    ihdr[9] = alpha ? 6 : 2;          // truecolour, with alpha or not
+    ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filters, no interlace
+    PutChunk("IHDR", ihdr, sizeof ihdr);
+    // The zlib header: deflate with a 32 KB window, no preset dictionary.
+    static constexpr uint8_t kZlibHeader[2] = {0x78, 0x01};
+    PutChunk("IDAT", kZlibHeader, sizeof kZlibHeader);
 }
 
 PngWriter::~PngWriter() {
+    pending_.clear();  // joins the workers
     if (file_) {
         std::fclose(file_);
         std::remove(path_.c_str());
@@ -80,31 +114,46 @@ void PngWriter::Put(const uint8_t* data, size_t size) {
     if (ok() && file_ && std::fwrite(data, 1, size, file_) != size) Fail("cannot write the file");
 }
 
-// Deflates what is queued and writes each full output buffer as one IDAT chunk.
-void PngWriter::FlushChunk(bool finish) {
-    z_stream& z = deflate_->stream;
-    for (;;) {
-        z.next_out = out_.data();
-        z.avail_out = static_cast<uInt>(out_.size());
-        const int r = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
-        if (r == Z_STREAM_ERROR) {
-            Fail("compression failed");
-            return;
+void PngWriter::PutChunk(const char* type, const uint8_t* data, size_t size) {
+    uint8_t head[8];
+    PutU32(head, static_cast<uint32_t>(size));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0L, head + 4, 4);
+    if (size) crc = crc32(crc, data, static_cast<uInt>(size));
+    uint8_t tail[4];
+    PutU32(tail, static_cast<uint32_t>(crc));
+    Put(head, 8);
+    if (size) Put(data, size);
+    Put(tail, 4);
+}
+
+void PngWriter::WriteOldest() {
+    std::unique_ptr<Band> band = std::move(pending_.front());
+    pending_.pop_front();
+    if (band->worker.joinable()) band->worker.join();
+    if (!band->ok) Fail("compression failed");
+    PutChunk("IDAT", band->deflated.data(), band->deflated.size());
+}
+
+void PngWriter::Submit(bool last) {
+    std::unique_ptr<Band> band = std::move(filling_);
+    adler_ = static_cast<uint32_t>(adler32(adler_, band->filtered.data(), static_cast<uInt>(band->filtered.size())));
+    Band* b = band.get();
+    bool started = false;
+    if (!last) {
+        try {
+            b->worker = std::thread([b] { b->ok = DeflateBand(b->filtered, false, b->deflated); });
+            started = true;
+        } catch (const std::system_error&) {
+            // No thread to be had: this one deflates it.
         }
-        const size_t produced = out_.size() - z.avail_out;
-        if (produced) {
-            uint8_t head[8];
-            PutU32(head, static_cast<uint32_t>(produced));
-            std::memcpy(head + 4, "IDAT", 4);
-            uLong crc = crc32(0L, head + 4, 4);
-            crc = crc32(crc, out_.data(), static_cast<uInt>(produced));
-            uint8_t tail[4];
-            PutU32(tail, static_cast<uint32_t>(crc));
-            Put(head, 8);
-            Put(out_.data(), produced);
-            Put(tail, 4);
-        }
-        if (finish ? r == Z_STREAM_END : (z.avail_in == 0 && z.avail_out != 0)) return;
+    }
+    if (!started) b->ok = DeflateBand(b->filtered, last, b->deflated);
+    pending_.push_back(std::move(band));
+    while (pending_.size() > (last ? 0 : inFlight_)) WriteOldest();
+    if (!last) {
+        filling_ = std::make_unique<Band>();
+        filling_->filtered.reserve(static_cast<size_t>(bandRows_) * (previous_.size() + 1));
     }
 }
 
@@ -123,17 +172,17 @@ void PngWriter::WriteRow(const uint8_t* rgba) {
         }
         row = packed;
     }
-    filtered_[0] = 2;
-    uint8_t* __restrict dst = filtered_.data() + 1;
-    const uint8_t* __restrict above = previous_.data();
+    std::vector<uint8_t>& out = filling_->filtered;
     const size_t n = previous_.size();
+    const size_t at = out.size();
+    out.resize(at + 1 + n);
+    out[at] = 2;
+    uint8_t* __restrict dst = out.data() + at + 1;
+    const uint8_t* __restrict above = previous_.data();
     for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(row[i] - above[i]);
     std::memcpy(previous_.data(), row, n);
-    z_stream& z = deflate_->stream;
-    z.next_in = filtered_.data();
-    z.avail_in = static_cast<uInt>(filtered_.size());
-    FlushChunk(false);
     ++rows_;
+    if (rows_ % bandRows_ == 0 && rows_ < height_) Submit(false);
 }
 
 bool PngWriter::Finish() {
@@ -141,10 +190,12 @@ bool PngWriter::Finish() {
     finished_ = true;
     if (ok() && rows_ != height_) Fail("not every row was written");
     if (ok()) {
-        deflate_->stream.next_in = nullptr;
-        deflate_->stream.avail_in = 0;
-        FlushChunk(true);
+        Submit(true);
+        uint8_t adler[4];
+        PutU32(adler, adler_);
+        PutChunk("IDAT", adler, sizeof adler);
     }
+    pending_.clear();
     static constexpr uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
     Put(kEnd, sizeof kEnd);
     if (file_) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,9 +11,12 @@
 namespace kiln {
 
 // Writes a PNG file row by row, compressing as it goes: a 1280x720
-// screenshot needs a few small buffers and milliseconds, not a copy of the
+// screenshot needs a few bands of rows and milliseconds, not a copy of the
 // picture and a tenth of a second. Compression is zlib's fastest level with
 // the "up" row filter, which suits the game's gradients and flat areas.
+// Bands of rows are deflated on a few threads at once while the next rows
+// arrive (each band a piece of the one stream, ending on a byte boundary),
+// so the file is done about when its last row is.
 class PngWriter {
 public:
     // Opens path for an image of width x height; alpha false writes RGB
@@ -32,17 +36,25 @@ public:
     bool Finish();
 
 private:
-    struct Deflate;
+    struct Band;
     void Fail(const std::string& why);
     void Put(const uint8_t* data, size_t size);
-    void FlushChunk(bool finish);
+    void PutChunk(const char* type, const uint8_t* data, size_t size);
+    // Starts deflating the filled band; waits for (and writes) the oldest
+    // ones while too many are in flight.
+    void Submit(bool last);
+    void WriteOldest();
 
     std::string path_;
     std::FILE* file_ = nullptr;
-    std::unique_ptr<Deflate> deflate_;
     int width_ = 0, height_ = 0, rows_ = 0;
     int channels_ = 4;
-    std::vector<uint8_t> previous_, current_, filtered_, out_;
+    int bandRows_ = 0;
+    size_t inFlight_ = 1;
+    uint32_t adler_ = 1;
+    std::vector<uint8_t> previous_, current_;
+    std::unique_ptr<Band> filling_;
+    std::deque<std::unique_ptr<Band>> pending_;
     std::string error_;
     bool finished_ = false;
 };

@@ -9,6 +9,11 @@
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -27,6 +32,26 @@ PixelImage Pattern(int w, int h, bool translucent) {
     return img;
 }
 
+// The image data as a strict decoder sees it: the IDAT chunks joined make
+// one zlib stream whose checksum holds. False when it does not inflate.
+bool ImageDataInflates(const std::string& path, size_t expectedBytes) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> stream;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const size_t length = static_cast<size_t>(file[at]) << 24 | static_cast<size_t>(file[at + 1]) << 16 |
+                              static_cast<size_t>(file[at + 2]) << 8 | file[at + 3];
+        if (std::equal(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8, "IDAT"))
+            stream.insert(stream.end(), file.begin() + static_cast<long>(at) + 8,
+                          file.begin() + static_cast<long>(at + 8 + length));
+        at += 12 + length;
+    }
+    std::vector<uint8_t> raw(expectedBytes + 1);
+    uLongf size = static_cast<uLongf>(raw.size());
+    return uncompress(raw.data(), &size, stream.data(), static_cast<uLong>(stream.size())) == Z_OK &&
+           size == expectedBytes;
+}
+
 TEST(PngFile, DecodesToThePixelsWritten) {
     const auto dir = std::filesystem::temp_directory_path() / ("sg_png_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -34,11 +59,15 @@ TEST(PngFile, DecodesToThePixelsWritten) {
         int w, h;
         bool translucent;
     };
-    for (const Case c : {Case{1, 1, false}, Case{37, 5, false}, Case{64, 48, true}, Case{3, 200, true}}) {
+    // The larger ones are deflated in bands, one ending exactly on the last row.
+    for (const Case c : {Case{1, 1, false}, Case{37, 5, false}, Case{64, 48, true}, Case{3, 200, true},
+                         Case{1280, 720, false}, Case{1280, 62, false}, Case{700, 400, true}}) {
         const PixelImage img = Pattern(c.w, c.h, c.translucent);
         const std::string path = (dir / "p.png").string();
         std::string error;
         ASSERT_TRUE(WritePng(path, img, error)) << error;
+        const size_t rowBytes = static_cast<size_t>(c.w) * (c.translucent ? 4 : 3) + 1;
+        EXPECT_TRUE(ImageDataInflates(path, rowBytes * static_cast<size_t>(c.h))) << c.w << "x" << c.h;
         SDL_Surface* loaded = IMG_Load(path.c_str());
         ASSERT_NE(loaded, nullptr) << IMG_GetError();
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
