@@ -22,6 +22,7 @@
 #include "render/sprite.h"
 #include "ui/button.h"
 #include "ui/image.h"
+#include "ui/rect_transform.h"
 #include "ui/text.h"
 
 using namespace ui_build;
@@ -215,34 +216,45 @@ void BuildShop(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
     gui.shopGUI = panel.weak();
 }
 
-// A column at the top right, beside the race's standings and above the
-// framework's end-of-race dialogue.
+// Geometry of the game-over column, in canvas units: its top edge lines up
+// with the standings and the level dialogue (170 below the screen's top).
+constexpr float kColumnWidth = 440.0f;
+constexpr float kColumnHeight = 580.0f;
+constexpr float kColumnHeightWithoutPlay = 480.0f;
+constexpr float kColumnTop = 370.0f;  // above the screen's centre
+
+// The right-hand column of the end of a race, beside the standings; its
+// contents hang from its top, so that it can lose its last row.
 void BuildGameOver(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
     kiln::Entity& panel = Panel(world, root, "GameOverGUI", false);
     auto& c = panel.Add<GameOverGUI>();
-    kiln::Entity& column = Node(world, panel, "Column", {1.0f, 0.5f}, {-240.0f, 230.0f}, {440.0f, 560.0f});
+    kiln::Entity& column = Node(world, panel, "Column", {1.0f, 0.5f}, {-250.0f, kColumnTop - kColumnHeight / 2.0f},
+                                {kColumnWidth, kColumnHeight});
     auto& back = column.Add<kiln::Image>();
     back.texture = "ui_panel";
-    // Opaque: the landing zone's marker posts must not show through the column.
-    back.color = kiln::Color(glm::vec3(kDim), 1.0f);
-    Label(world, column, "Title", "<color=#FCBA29>GAME OVER</color>", 56, kCentre, {0.0f, 220.0f}, {420.0f, 80.0f});
-    Label(world, column, "ScoreCaption", "SCORE", 30, kCentre, {-100.0f, 150.0f}, {200.0f, 44.0f});
-    c.scoreText = Label(world, column, "Score", "0", 52, kCentre, {-100.0f, 100.0f}, {200.0f, 64.0f}).weak<kiln::Text>();
-    Label(world, column, "BestCaption", "BEST", 30, kCentre, {100.0f, 150.0f}, {200.0f, 44.0f});
-    c.highScoreText = Label(world, column, "HighScore", "0", 52, kCentre, {100.0f, 100.0f}, {200.0f, 64.0f})
+    // Opaque, in the colour of the standings beside it: the landing zone's
+    // marker posts must not show through the column.
+    back.color = kiln::Color(0.09f, 0.07f, 0.06f, 1.0f);
+    const glm::vec2 top{0.5f, 1.0f};
+    // Neutral about the outcome: the level dialogue beside it tells a win from a crash.
+    Label(world, column, "Title", "<color=#FCBA29>RACE OVER</color>", 56, top, {0.0f, -60.0f}, {420.0f, 80.0f});
+    Label(world, column, "ScoreCaption", "SCORE", 30, top, {-100.0f, -130.0f}, {200.0f, 44.0f});
+    c.scoreText = Label(world, column, "Score", "0", 52, top, {-100.0f, -180.0f}, {200.0f, 64.0f}).weak<kiln::Text>();
+    Label(world, column, "BestCaption", "BEST", 30, top, {100.0f, -130.0f}, {200.0f, 44.0f});
+    c.highScoreText = Label(world, column, "HighScore", "0", 52, top, {100.0f, -180.0f}, {200.0f, 64.0f})
                           .weak<kiln::Text>();
-    Icon(world, column, "Diamond", "ui_diamond", kCentre, {-50.0f, 30.0f}, 48.0f);
-    c.diamondText = Label(world, column, "Diamonds", "0", 44, kCentre, {50.0f, 30.0f}, {140.0f, 56.0f},
+    Icon(world, column, "Diamond", "ui_diamond", top, {-50.0f, -250.0f}, 48.0f);
+    c.diamondText = Label(world, column, "Diamonds", "0", 44, top, {50.0f, -250.0f}, {140.0f, 56.0f},
                           kiln::TextAlign::Left).weak<kiln::Text>();
     GameOverGUI* p = &c;
-    Button(world, column, "PlayButton", "PLAY AGAIN", kGreen, kCentre, {0.0f, -65.0f}, {360.0f, 96.0f},
-           [p] { p->OnPlayButtonClick(); });
-    Button(world, column, "BallShopButton", "SHOP", kBlue, kCentre, {0.0f, -165.0f}, {300.0f, 80.0f},
+    Button(world, column, "BallShopButton", "SHOP", kBlue, top, {0.0f, -345.0f}, {300.0f, 80.0f},
            [p] { p->OnBallShopClick(); });
-    c.GetCoinButton = Button(world, column, "GetCoinButton", "BONUS", kBlue, kCentre, {-85.0f, -245.0f}, {160.0f, 60.0f},
+    c.GetCoinButton = Button(world, column, "GetCoinButton", "BONUS", kBlue, top, {-85.0f, -430.0f}, {160.0f, 60.0f},
                              [p] { p->OnGetCoinButtonClick(); }).weak<kiln::Button>();
-    Button(world, column, "ShareButton", "SHARE", kBlue, kCentre, {85.0f, -245.0f}, {160.0f, 60.0f},
+    Button(world, column, "ShareButton", "SHARE", kBlue, top, {85.0f, -430.0f}, {160.0f, 60.0f},
            [p] { p->OnShareButtonClick(); });
+    Button(world, column, "PlayButton", "PLAY AGAIN", kGreen, top, {0.0f, -515.0f}, {360.0f, 90.0f},
+           [p] { p->OnPlayButtonClick(); });
     panel.SetActive(false);
     gui.gameOverGUI = panel.weak();
 }
@@ -272,6 +284,29 @@ void BuildOneMoreChance(kiln::World& world, kiln::Entity& root, GUIManager& gui)
 }
 
 }  // namespace
+
+void FitGamePanelsBesideLevelFlow(kiln::World& world) {
+    const GUIManager* gui = world.Find<GUIManager>(true);
+    if (!gui) return;
+    if (kiln::Entity* inGame = gui->inGameGUI.get()) {
+        if (kiln::Transform* pause = inGame->transform().Find("PauseButton")) pause->entity().SetActive(false);
+        // Beside the level flow's pause button, in its row.
+        if (kiln::Transform* help = inGame->transform().Find("TutorialButton")) {
+            if (auto* rt = help->entity().Get<kiln::RectTransform>()) rt->anchoredPosition = {-210.0f, -70.0f};
+        }
+    }
+    if (kiln::Entity* over = gui->gameOverGUI.get()) {
+        if (kiln::Transform* column = over->transform().Find("Column")) {
+            // Play again would reload the scene, which opens on the main menu:
+            // the level dialogue's buttons already lead there and to the next race.
+            if (kiln::Transform* play = column->Find("PlayButton")) play->entity().SetActive(false);
+            if (auto* rt = column->entity().Get<kiln::RectTransform>()) {
+                rt->sizeDelta.y = kColumnHeightWithoutPlay;
+                rt->anchoredPosition.y = kColumnTop - kColumnHeightWithoutPlay / 2.0f;
+            }
+        }
+    }
+}
 
 void BuildGamePanels(kiln::World& world) {
     FindOrCreate<SoundsManager>(world, "SoundsManager");

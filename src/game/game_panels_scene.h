@@ -12,6 +12,11 @@ class World;
 // scenery.
 void BuildGamePanels(kiln::World& world);
 
+// With the framework's level flow in the scene (its pause, next race and
+// main-menu buttons), the panels drop their own pause and play-again buttons
+// so that no action shows twice on one screen.
+void FitGamePanelsBesideLevelFlow(kiln::World& world);
+
 // The special-point shop's items: name, ball picture and price.
 struct ShopOffer {
     const char* name;

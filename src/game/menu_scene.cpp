@@ -10,10 +10,14 @@
 #include "framework/lumo_splash_screen.h"
 #include "framework/save_data.h"
 #include "game/characters.h"
+#include "game/game_panels_scene.h"
+#include "game/landing_place_caption.h"
 #include "game/loading_scene.h"
 #include "game/race_revive.h"
 #include "game/race_scene.h"
 #include "game/race_templates.h"
+#include "game/screen_layers.h"
+#include "game/standings_look.h"
 #include "menus/lumo_game_settings.h"
 #include "menus/lumo_gameplay.h"
 #include "menus/lumo_main_menu.h"
@@ -314,10 +318,13 @@ void SpawnStore(kiln::World& world) {
 
 // --- race panel ----------------------------------------------------------
 
+// The left column of the end of a race: the standings stand beside it and
+// the game-over column at the right, all three hanging from one line below
+// the race's top bar; the bottom of the screen may hold a banner.
+constexpr glm::vec2 kDialogueCentre{310.0f, 50.0f};
+
 kiln::Entity& Dialogue(kiln::World& world, kiln::Entity& parent, const char* name) {
-    // A column at the left: the standings stand in the middle, and the
-    // bottom of the screen may hold a banner.
-    kiln::Entity& d = Panel(world, parent, name, {0.0f, 0.5f}, {560.0f, 640.0f}, {300.0f, -20.0f});
+    kiln::Entity& d = Panel(world, parent, name, {0.0f, 0.5f}, {560.0f, 640.0f}, kDialogueCentre);
     return d;
 }
 
@@ -348,7 +355,8 @@ kiln::Entity& BuildRacePanel(kiln::World& world, kiln::Entity& canvas) {
     gp.ScorePanel = score.weak();
     gp.ScoreText = ChildLabel(world, score, "ScoreText", 44, "0").weak<kiln::Text>();
 
-    kiln::Entity& sub = Panel(world, panel, "SubLevelPanel", {0.0f, 1.0f}, {360.0f, 90.0f}, {560.0f, -60.0f});
+    // Between the coin counter and the race's progress bar, clear of both.
+    kiln::Entity& sub = Panel(world, panel, "SubLevelPanel", {0.0f, 1.0f}, {360.0f, 90.0f}, {480.0f, -60.0f});
     gp.SubLevelPanel = sub.weak();
     gp.SubCurrentLevel = TextAt(world, sub, "SubCurrentLevel", 40, "1", {0.0f, 0.5f}, {70.0f, 70.0f}, {45.0f, 0.0f})
                              .weak<kiln::Text>();
@@ -394,6 +402,9 @@ kiln::Entity& BuildRacePanel(kiln::World& world, kiln::Entity& canvas) {
     At(subTitle, {0.5f, 1.0f}, {520.0f, 80.0f}, {0.0f, -60.0f});
     Label(subTitle, 48, "<color=#FCBA29>STAGE CLEAR!</color>");
     gp.SubLevelWinTitleObject = subTitle.weak();
+    // A win is a landing, whatever the place: the caption says which place.
+    kiln::Text& place = TextAt(world, win, "LandingPlace", 32, "", {0.5f, 1.0f}, {520.0f, 44.0f}, {0.0f, -118.0f});
+    win.Add<LandingPlaceCaption>().text = place.weak<kiln::Text>();
     gp.CurrentLevelText = TextAt(world, win, "CurrentLevelText", 44, "1", {0.5f, 0.5f}, {60.0f, 60.0f}, {-235.0f, 130.0f})
                               .weak<kiln::Text>();
     gp.NextLevelText = TextAt(world, win, "NextLevelText", 44, "2", {0.5f, 0.5f}, {60.0f, 60.0f}, {235.0f, 130.0f})
@@ -426,8 +437,11 @@ kiln::Entity& BuildRacePanel(kiln::World& world, kiln::Entity& canvas) {
                on(&Lumo_GamePlay::ReloadGame), kGreen);
     gp.GameLooseDialogue = loss.weak();
 
-    kiln::Button& revive = MakeButton(world, panel, "Revive", "REVIVE (VIDEO)", {0.5f, 0.5f}, {440.0f, 120.0f},
-                                      {0.0f, 120.0f}, on(&Lumo_GamePlay::ReviveWithVideo), kBlue, 38);
+    // In the loss dialogue's column, under its title: the offer runs from the
+    // crash, before the dialogue frames it, and the standings keep the middle.
+    kiln::Button& revive = MakeButton(world, panel, "Revive", "REVIVE (VIDEO)", {0.0f, 0.5f}, {440.0f, 120.0f},
+                                      kDialogueCentre + glm::vec2(0.0f, 145.0f), on(&Lumo_GamePlay::ReviveWithVideo),
+                                      kBlue, 38);
     kiln::Entity& reviveBar = world.Create("ReviveBar", &revive.entity().transform());
     Rect(reviveBar, {0.0f, 0.0f}, {1.0f, 0.0f}, {-20.0f, 12.0f}, {0.0f, 12.0f});
     auto& reviveFill = Picture(reviveBar, "ui_bar", kGold);
@@ -435,7 +449,7 @@ kiln::Entity& BuildRacePanel(kiln::World& world, kiln::Entity& canvas) {
     gp.ReviveFill = reviveFill.weak<kiln::Image>();
     gp.ReviveButton = revive.entity().weak();
 
-    kiln::Entity& reward = Panel(world, panel, "RewardPanel", {0.0f, 0.5f}, {360.0f, 90.0f}, {300.0f, 0.0f},
+    kiln::Entity& reward = Panel(world, panel, "RewardPanel", {0.0f, 0.5f}, {360.0f, 90.0f}, kDialogueCentre,
                                  kiln::Color(1.0f, 1.0f, 1.0f, 0.15f));
     kiln::Entity& rewardCoin = world.Create("CoinIcon", &reward.transform());
     At(rewardCoin, {0.0f, 0.5f}, {60.0f, 60.0f}, {55.0f, 0.0f});
@@ -495,11 +509,14 @@ void BuildMenus(kiln::World& world) {
     if (auto* gp = race.Get<Lumo_GamePlay>()) {
         BuildCharacterSkins(world, *gp);
         gp->OnRevive = [&world] { ReviveRacer(world); };
+        race.Add<PlayerStandingsLook>();
     }
     auto& ui = root.Add<Lumo_InterfaceController>();
     ui.MainMenu = menu.weak();
     ui.PlayerSelection = selection.weak();
     ui.GamePlay = race.weak();
+    FitGamePanelsBesideLevelFlow(world);
+    InstallScreenLayers(world);
 }
 
 void BuildSplashScene(kiln::World& world) {

@@ -86,7 +86,8 @@ kiln::Entity& SpawnRaceHud(kiln::World& world) {
     icon.raycastTarget = false;
 
     kiln::Entity& count = world.Create("CoinCount", &hud.transform());
-    TopLeft(count, {78.0f, -18.0f}, {200.0f, 48.0f});
+    // Wide enough for five digits, short of the level display beside it.
+    TopLeft(count, {78.0f, -18.0f}, {120.0f, 48.0f});
     auto& text = count.Add<kiln::Text>();
     text.fontSize = 36;
     text.align = kiln::TextAlign::Left;

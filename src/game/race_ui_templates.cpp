@@ -86,7 +86,8 @@ kiln::Template RaceUi() {
         canvas.sortingOrder = 1;
 
         kiln::Entity& bar = world.Create("ProgressBar", &root.transform());
-        Rect(bar, {0.5f, 1.0f}, {0.5f, 1.0f}, {640.0f, 30.0f}, {0.0f, -40.0f}, {0.5f, 1.0f});
+        // Narrow enough to leave the top left to the coins and the level display.
+        Rect(bar, {0.5f, 1.0f}, {0.5f, 1.0f}, {560.0f, 30.0f}, {0.0f, -40.0f}, {0.5f, 1.0f});
         Picture(bar, "ui_bar", kiln::Color(0.0f, 0.0f, 0.0f, 0.35f));
         kiln::Entity& fill = world.Create("Fill", &bar.transform());
         Rect(fill, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f});
@@ -98,7 +99,10 @@ kiln::Template RaceUi() {
         // As tall as the race's racers need; opaque, so nothing of the world
         // shows through it.
         constexpr float rows = static_cast<float>(std::size(kRaceRacers));
-        Rect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {760.0f, 130.0f + rows * kRowHeight + 24.0f});
+        constexpr float height = 130.0f + rows * kRowHeight + 24.0f;
+        // Its top on the line the end-of-race dialogue and the game-over
+        // column hang from (370 above the centre), between the two of them.
+        Rect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {760.0f, height}, {60.0f, 370.0f - height / 2.0f});
         Picture(panel, "ui_panel", kiln::Color(0.1f, 0.08f, 0.06f, 1.0f));
         kiln::Entity& title = world.Create("Title", &panel.transform());
         Rect(title, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 80.0f}, {0.0f, -16.0f}, {0.5f, 1.0f});
