@@ -36,6 +36,8 @@ const kiln::Color kGold = kiln::ColorFromBytes(252, 186, 41);
 const kiln::Color kGreen = kiln::ColorFromBytes(85, 202, 77);
 const kiln::Color kBlue = kiln::ColorFromBytes(70, 140, 230);
 const kiln::Color kGrey = kiln::Color(0.45f, 0.45f, 0.5f, 1.0f);
+// Boxes that open over a screen hide it: nothing of the screen below reads through.
+const kiln::Color kBoxColor = kiln::Color(glm::vec3(kPanelColor), 1.0f);
 
 kiln::Entity& Panel(kiln::World& world, kiln::Entity& parent, const char* name, glm::vec2 anchor, glm::vec2 size,
                     glm::vec2 position = glm::vec2(0.0f), kiln::Color color = kPanelColor) {
@@ -73,7 +75,7 @@ kiln::Text& CoinBadge(kiln::World& world, kiln::Entity& parent) {
 void BuildSettingsScreen(kiln::World& world, kiln::Entity& menuPanel, Lumo_MainMenu& menu) {
     kiln::Entity& screen = FullPanel(world, menuPanel, "SettingsScreen");
     Picture(screen, "", kiln::Color(0.0f, 0.0f, 0.0f, 0.5f), true);
-    kiln::Entity& box = Panel(world, screen, "SettingsBox", {0.5f, 0.5f}, {760.0f, 620.0f});
+    kiln::Entity& box = Panel(world, screen, "SettingsBox", {0.5f, 0.5f}, {760.0f, 620.0f}, glm::vec2(0.0f), kBoxColor);
     TextAt(world, box, "Title", 60, "<color=#FCBA29>SETTINGS</color>", {0.5f, 1.0f}, {600.0f, 90.0f}, {0.0f, -70.0f});
     auto& settings = screen.Add<Lumo_GameSettings>();
     kiln::Toggle& sound = MakeToggle(world, box, "SoundToggle", "SOUND", {0.5f, 0.5f}, {0.0f, 110.0f});
@@ -102,7 +104,7 @@ void BuildSettingsScreen(kiln::World& world, kiln::Entity& menuPanel, Lumo_MainM
 void BuildExitScreen(kiln::World& world, kiln::Entity& menuPanel, Lumo_MainMenu& menu) {
     kiln::Entity& screen = FullPanel(world, menuPanel, "ExitScreen");
     Picture(screen, "", kiln::Color(0.0f, 0.0f, 0.0f, 0.5f), true);
-    kiln::Entity& box = Panel(world, screen, "ExitBox", {0.5f, 0.5f}, {760.0f, 380.0f});
+    kiln::Entity& box = Panel(world, screen, "ExitBox", {0.5f, 0.5f}, {760.0f, 380.0f}, glm::vec2(0.0f), kBoxColor);
     TextAt(world, box, "Question", 52, "Leave Sandglide?", {0.5f, 1.0f}, {700.0f, 100.0f}, {0.0f, -90.0f});
     kiln::Weak<Lumo_MainMenu> m = menu.weak<Lumo_MainMenu>();
     MakeButton(world, box, "ExitYes", "YES", {0.5f, 0.0f}, {280.0f, 100.0f}, {-160.0f, 90.0f}, [m] {
@@ -269,12 +271,16 @@ void SpawnStore(kiln::World& world) {
     auto& store = root.Add<Lumo_StoreManager>();
     kiln::Entity& panel = FullPanel(world, root, "StorePanel");
     Picture(panel, "", kiln::Color(0.0f, 0.0f, 0.0f, 0.55f), true);
-    kiln::Entity& box = Panel(world, panel, "StoreBox", {0.5f, 0.5f}, {1100.0f, 700.0f});
+    kiln::Entity& box = Panel(world, panel, "StoreBox", {0.5f, 0.5f}, {1100.0f, 700.0f}, glm::vec2(0.0f), kBoxColor);
     TextAt(world, box, "Title", 70, "<color=#FCBA29>COIN STORE</color>", {0.5f, 1.0f}, {800.0f, 100.0f},
            {0.0f, -70.0f});
     kiln::Entity& coins = world.Create("StoreCoins", &box.transform());
-    At(coins, {0.0f, 1.0f}, {240.0f, 70.0f}, {150.0f, -70.0f});
-    store.Coins = Label(coins, 44, "0").weak<kiln::Text>();
+    At(coins, {0.0f, 1.0f}, {200.0f, 70.0f}, {230.0f, -70.0f});
+    // The balance with its coin, as everywhere else.
+    kiln::Entity& coinIcon = world.Create("CoinIcon", &box.transform());
+    At(coinIcon, {0.0f, 1.0f}, {56.0f, 56.0f}, {80.0f, -70.0f});
+    Picture(coinIcon, "coin", kiln::Color(1.0f));
+    store.Coins = Label(coins, 44, "0", kiln::TextAlign::Left).weak<kiln::Text>();
     const struct {
         const char* name;
         const char* description;

@@ -5,6 +5,7 @@
 #include "framework/lumo_interface_controller.h"
 #include "menus/gui_manager.h"
 #include "menus/lumo_gameplay.h"
+#include "menus/lumo_main_menu.h"
 #include "race/ball_manager.h"
 #include "ui/canvas.h"
 
@@ -49,6 +50,7 @@ void ScreenLayers::Resolve() {
     if (!raceHud_) raceHud_ = CanvasNamed(w, "RaceHud");
     if (!raceCanvas_) raceCanvas_ = CanvasNamed(w, "RaceCanvas");
     if (!interface_) interface_ = CanvasNamed(w, "Interface");
+    if (!menuButtons_) menuButtons_ = CanvasNamed(w, "MenuButtons");
     if (!player_) {
         kiln::Entity* e = w.FindWithTag("Player");
         if (BallManager* bm = e ? e->Get<BallManager>() : nullptr) player_ = bm->weak<BallManager>();
@@ -61,7 +63,7 @@ void ScreenLayers::Resolve() {
 }
 
 void ScreenLayers::OnAfterFrame() {
-    if (!raceHud_ || !raceCanvas_ || !interface_ || !player_ || !lossDialogue_ || !rewardPanel_ ||
+    if (!raceHud_ || !raceCanvas_ || !interface_ || !menuButtons_ || !player_ || !lossDialogue_ || !rewardPanel_ ||
         !inGame_)
         Resolve();
     const Lumo_InterfaceController* ui = Lumo_InterfaceController::Instance;
@@ -75,6 +77,9 @@ void ScreenLayers::OnAfterFrame() {
     Draw(raceHud_, raceUp);
     Draw(raceCanvas_, raceUp);
     Draw(interface_, !templateScreen);
+    // The menu's settings and exit boxes are the screen while they are open.
+    const Lumo_MainMenu* menu = Lumo_MainMenu::instance;
+    Draw(menuButtons_, !(menu && (Up(menu->SettingsScreen) || Up(menu->ExitScreen))));
 
     kiln::Entity* chance = gui ? gui->oneMoreChanceGUI.get() : nullptr;
     const bool reviveOffered = flow && racePanel->activeInHierarchy() && Up(flow->ReviveButton);

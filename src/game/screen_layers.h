@@ -20,7 +20,8 @@ class BallManager;
 // - after a crash the revive video is offered first (its countdown runs from
 //   the crash), the one more chance once that offer is over, and the loss
 //   dialogue waits while the one-more-chance panel is up;
-// - the template's in-race buttons wait under the framework's pause.
+// - the template's in-race buttons wait under the framework's pause, and its
+//   menu buttons under the main menu's settings and exit boxes.
 // Hiding never switches a panel's object off (that would restart the level
 // flow): canvases are disabled and the loss dialogue is faded out. The one
 // exception is the one-more-chance panel, which has no start-up of its own
@@ -36,7 +37,7 @@ public:
 private:
     void Resolve();
 
-    kiln::Weak<kiln::Canvas> raceHud_, raceCanvas_, interface_;
+    kiln::Weak<kiln::Canvas> raceHud_, raceCanvas_, interface_, menuButtons_;
     kiln::Weak<kiln::CanvasGroup> lossDialogue_, rewardPanel_, inGame_;
     kiln::Weak<BallManager> player_;
     bool chanceHeld_ = false;

@@ -124,6 +124,23 @@ TEST_F(ScreenLayersTest, TheRaceDisplayDrawsOnlyInTheRaceBesideOnePauseButton) {
     const char* raceDisplay[] = {"RaceHud/CoinCount", "RaceHud/CoinIcon", "RaceCanvas/ProgressBar"};
     for (const char* piece : raceDisplay) EXPECT_FALSE(DrawnOnScreen(Named(world, piece))) << "main menu: " << piece;
 
+    // The settings and exit boxes cover the menu, the item menus' buttons too.
+    kiln::Entity& items = Named(world, "MenuButtons/ItemsButton");
+    EXPECT_TRUE(DrawnOnScreen(items));
+    for (auto open : {&Lumo_MainMenu::OpenSettingsScreen, &Lumo_MainMenu::OpenExitScreen}) {
+        (Lumo_MainMenu::instance->*open)();
+        Frames(world, 1);
+        EXPECT_FALSE(DrawnOnScreen(items));
+        Lumo_MainMenu::instance->SettingsScreen->SetActive(false);
+        Lumo_MainMenu::instance->ExitScreen->SetActive(false);
+        Frames(world, 1);
+        EXPECT_TRUE(DrawnOnScreen(items));
+    }
+    // Nothing of the screen below reads through a box opened over it.
+    for (const char* box : {"Interface/MainMenu/SettingsScreen/SettingsBox", "Interface/MainMenu/ExitScreen/ExitBox",
+                            "StoreManager/StorePanel/StoreBox"})
+        EXPECT_FLOAT_EQ(Named(world, box).Get<kiln::Image>()->color.a, 1.0f) << box;
+
     Lumo_MainMenu::instance->PlayerSelection();
     ASSERT_TRUE(world.RunUntil([&] {
         return Lumo_InterfaceController::Instance->PlayerSelection->activeInHierarchy() && Settled();
