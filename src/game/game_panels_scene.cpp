@@ -260,19 +260,21 @@ void BuildGameOver(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
 }
 
 void BuildOneMoreChance(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
-    // A column on the right, undimmed, like the game-over panel: the level
-    // flow's loss dialogue and its revive offer stay in view and in reach.
+    // A column on the right, undimmed, in the slot the game-over column takes
+    // after it: beside the standings, clear of the level flow's loss dialogue.
     kiln::Entity& panel = Panel(world, root, "OneMoreChanceGUI", false);
     auto& c = panel.Add<OneMoreChanceGUI>();
-    kiln::Entity& column = Node(world, panel, "Column", {1.0f, 0.5f}, {-290.0f, 230.0f}, {540.0f, 420.0f});
+    constexpr float kHeight = 420.0f;
+    kiln::Entity& column = Node(world, panel, "Column", {1.0f, 0.5f}, {-250.0f, kColumnTop - kHeight / 2.0f},
+                                {kColumnWidth, kHeight});
     auto& back = column.Add<kiln::Image>();
     back.texture = "ui_panel";
-    back.color = kiln::Color(glm::vec3(kDim), 1.0f);
-    Label(world, column, "Title", "<color=#FCBA29>CRASHED!</color>", 56, kCentre, {0.0f, 140.0f}, {500.0f, 80.0f});
+    back.color = kiln::Color(0.09f, 0.07f, 0.06f, 1.0f);
+    Label(world, column, "Title", "<color=#FCBA29>CRASHED!</color>", 56, kCentre, {0.0f, 140.0f}, {420.0f, 80.0f});
     OneMoreChanceGUI* p = &c;
     kiln::World* w = &world;
     // Taking the chance runs the race again from its start.
-    Button(world, column, "OneMoreChanceButton", "ONE MORE CHANCE", kGreen, kCentre, {0.0f, 20.0f}, {500.0f, 96.0f},
+    Button(world, column, "OneMoreChanceButton", "ONE MORE CHANCE", kGreen, kCentre, {0.0f, 20.0f}, {410.0f, 90.0f},
            [p, w] {
                p->OnOneMoreChanceButtonClick();
                if (!w->activeScene().empty()) w->LoadScene(w->activeScene());

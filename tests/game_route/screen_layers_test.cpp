@@ -297,7 +297,10 @@ TEST_F(ScreenLayersTest, ACrashOffersTheReviveVideoThenTheOneMoreChance) {
     EXPECT_FALSE(DrawnOnScreen(*flow->RewardPanel));
 
     // Giving up: the loss dialogue and the game-over column, side by side.
-    chance.transform().Find("GameOverButton")->entity().Get<kiln::Button>()->Click();
+    kiln::Entity& chanceColumn = chance.transform().Find("Column")->entity();
+    for (const char* beside : {"RaceCanvas/Standings", "RaceCanvas/ProgressBar", "Interface/GamePlay/Pause"})
+        EXPECT_FALSE(Overlap(OnScreen(chanceColumn), OnScreen(Named(world, beside)))) << beside;
+    chanceColumn.transform().Find("GameOverButton")->entity().Get<kiln::Button>()->Click();
     ASSERT_TRUE(world.RunUntil([&] { return gui->gameOverGUI->activeSelf(); }, 2.0));
     Frames(world, 2);
     EXPECT_FALSE(chance.activeSelf());
