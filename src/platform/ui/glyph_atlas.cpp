@@ -10,6 +10,8 @@
 namespace kiln {
 namespace {
 
+// The first race frame's few glyphs fit; each growth doubles one side.
+constexpr int kFirstWidth = 256;
 constexpr int kFirstHeight = 128;
 // Transparent pixels around each glyph: scaled texts sample no neighbour.
 constexpr int kPadding = 1;
@@ -89,7 +91,7 @@ bool GlyphAtlas::Ensure(Size& size, int pixelSize, uint32_t cp) {
     for (int r = 0; r < bitmap.rows; ++r) {
         const int from = bitmap.pitch >= 0 ? r : bitmap.rows - 1 - r;
         const uint8_t* src = bitmap.coverage + static_cast<ptrdiff_t>(from) * std::abs(bitmap.pitch);
-        uint8_t* dst = &image->rgba[(static_cast<size_t>(y + r) * kWidth + static_cast<size_t>(x)) * 4];
+        uint8_t* dst = &image->rgba[(static_cast<size_t>(y + r) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
         for (int c = 0; c < bitmap.width; ++c) dst[c * 4 + 3] = src[c];
     }
     g.x = x;
@@ -120,37 +122,52 @@ void GlyphAtlas::Publish() {
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
-    if (w > kWidth || h > kMaxHeight) return false;
-    // The lowest shelf that fits without wasting much of its height.
-    Shelf* best = nullptr;
-    for (Shelf& s : shelves_) {
-        if (s.height < h || s.height > h + h / 4 + 2 || kWidth - s.used < w) continue;
-        if (!best || s.height < best->height) best = &s;
-    }
-    if (!best) {
+    if (w > kMaxSide || h > kMaxSide) return false;
+    for (;;) {
+        // The lowest shelf that fits without wasting much of its height, else
+        // a new one under the others.
+        Shelf* best = nullptr;
+        for (Shelf& s : shelves_) {
+            if (s.height < h || s.height > h + h / 4 + 2 || width_ - s.used < w) continue;
+            if (!best || s.height < best->height) best = &s;
+        }
         const int bottom = shelves_.empty() ? 0 : shelves_.back().y + shelves_.back().height;
-        if (bottom + h > height_ && !Grow(bottom + h)) return false;
-        shelves_.push_back({bottom, h, 0});
-        best = &shelves_.back();
+        if (!best && w <= width_ && bottom + h <= height_) {
+            shelves_.push_back({bottom, h, 0});
+            best = &shelves_.back();
+        }
+        if (best) {
+            x = best->used;
+            y = best->y;
+            best->used += w;
+            return true;
+        }
+        if (!Grow(w)) return false;
     }
-    x = best->used;
-    y = best->y;
-    best->used += w;
-    return true;
 }
 
-bool GlyphAtlas::Grow(int minHeight) {
-    if (minHeight > kMaxHeight) return false;
-    int height = std::max(kFirstHeight, height_);
-    while (height < minHeight) height *= 2;
-    height = std::min(height, kMaxHeight);
+bool GlyphAtlas::Grow(int needWidth) {
+    int width = width_, height = height_;
+    if (width == 0) {
+        width = kFirstWidth;
+        height = kFirstHeight;
+    } else if (width < kMaxSide && (needWidth > width || width <= height || height >= kMaxSide)) {
+        width *= 2;  // every shelf gets room
+    } else if (height < kMaxSide) {
+        height *= 2;
+    } else {
+        return false;
+    }
     TextureRegistry& registry = TextureRegistry::Shared();
-    PixelImage image(kWidth, height);
-    const PixelImage* old = height_ > 0 ? registry.MutablePixels(name_) : nullptr;
-    const size_t kept = old ? old->rgba.size() : 0;
-    if (kept) std::memcpy(image.rgba.data(), old->rgba.data(), kept);
-    FillClear(image.rgba.data() + kept, (image.rgba.size() - kept) / 4);
+    PixelImage image(width, height);
+    FillClear(image.rgba.data(), image.rgba.size() / 4);
+    if (const PixelImage* old = height_ > 0 ? registry.MutablePixels(name_) : nullptr) {
+        const size_t oldRow = static_cast<size_t>(width_) * 4;
+        for (int r = 0; r < height_; ++r)
+            std::memcpy(&image.rgba[static_cast<size_t>(r) * static_cast<size_t>(width) * 4], &old->rgba[static_cast<size_t>(r) * oldRow], oldRow);
+    }
     registry.Register(name_, std::move(image));
+    width_ = width;
     height_ = height;
     return true;
 }

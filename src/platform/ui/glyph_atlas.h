@@ -13,8 +13,8 @@
 namespace kiln {
 
 // Each glyph is painted the first time a text needs it (with the font at
-// that pixel size) into shelves of a texture that starts small and grows
-// taller when full. A glyph once in costs nothing again: a counter or a
+// that pixel size) into shelves of a texture that starts small and grows,
+// wider or taller, when full. A glyph once in costs nothing again: a counter or a
 // caption that changes is only a new row of quads. The texture is
 // registered in the texture registry like any other, so the offscreen
 // filler draws the glyphs itself.
@@ -24,8 +24,7 @@ public:
     // others are drawn as '?'.
     static constexpr int kFirstGlyph = 32;
     static constexpr int kLastGlyph = 255;
-    static constexpr int kWidth = 1024;
-    static constexpr int kMaxHeight = 4096;
+    static constexpr int kMaxSide = 2048;
 
     struct Glyph {
         int x = 0, y = 0;        // in the texture, pixels
@@ -62,7 +61,7 @@ public:
     void Publish();
 
     const std::string& texture() const { return name_; }
-    int width() const { return kWidth; }
+    int width() const { return width_; }
     int height() const { return height_; }
     // Glyphs painted so far, over every size.
     int glyphsPainted() const { return painted_; }
@@ -75,13 +74,15 @@ private:
     };
     bool OpenFont();
     bool Place(int w, int h, int& x, int& y);
-    bool Grow(int minHeight);
+    // Doubles the texture's width or height; false when it is at its largest.
+    bool Grow(int needWidth);
 
     std::string name_;
     std::unique_ptr<FontFace> font_;
     bool fontFailed_ = false;
     std::map<int, Size> sizes_;
     std::vector<Shelf> shelves_;
+    int width_ = 0;
     int height_ = 0;
     int painted_ = 0;
     bool changed_ = false;
