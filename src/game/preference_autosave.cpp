@@ -6,6 +6,11 @@
 #include "storage/preference_store.h"
 
 void PreferenceAutosave::OnFrame() {
+    // The first frame shows without waiting for the disk; the next one writes.
+    if (!firstFrameDone_) {
+        firstFrameDone_ = true;
+        return;
+    }
     if (!kiln::PreferenceStore::Current().hasUnsavedChanges()) return;
     // A race under way is written when it ends: the file write stays out of
     // the race's frames. Losing the focus or quitting still saves at once.

@@ -33,6 +33,7 @@ private:
 
     std::function<double()> clock_;
     double lastSaveAt_ = -kIntervalSeconds;
+    bool firstFrameDone_ = false;
     int saves_ = 0;
 };
 

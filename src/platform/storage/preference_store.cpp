@@ -84,19 +84,33 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return std::string(defaultValue);
 }
 
-void PreferenceStore::SetInt(std::string_view key, int value) {
-    values_.insert_or_assign(std::string(key), Value(value));
+void PreferenceStore::Assign(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else {
+        // The same value again leaves nothing to write: a start that sets
+        // its keys to what the file holds costs no file write.
+        if (SameValue(it->second, value)) return;
+        it->second = std::move(value);
+    }
     dirty_ = true;
 }
 
-void PreferenceStore::SetFloat(std::string_view key, float value) {
-    values_.insert_or_assign(std::string(key), Value(FiniteFloat(value)));
-    dirty_ = true;
+bool PreferenceStore::SameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const int* v = std::get_if<int>(&a)) return *v == std::get<int>(b);
+    if (const float* v = std::get_if<float>(&a)) return *v == std::get<float>(b);
+    if (const std::string* v = std::get_if<std::string>(&a)) return *v == std::get<std::string>(b);
+    return false;
 }
+
+void PreferenceStore::SetInt(std::string_view key, int value) { Assign(key, Value(value)); }
+
+void PreferenceStore::SetFloat(std::string_view key, float value) { Assign(key, Value(FiniteFloat(value))); }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    values_.insert_or_assign(std::string(key), Value(std::string(value)));
-    dirty_ = true;
+    Assign(key, Value(std::string(value)));
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {

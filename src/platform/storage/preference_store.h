@@ -75,6 +75,8 @@ private:
     };
     using Value = std::variant<int, float, std::string, Foreign>;
     void Load();
+    void Assign(std::string_view key, Value value);
+    static bool SameValue(const Value& a, const Value& b);
 
     std::string path_;
     std::map<std::string, Value, std::less<>> values_;

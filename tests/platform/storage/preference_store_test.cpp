@@ -79,6 +79,13 @@ TEST_F(PreferenceStoreTest, ChangesReachTheFileOnlyOnSaveAndAtomically) {
     EXPECT_EQ(kiln::files::ListFolder(folder.path()), std::vector<std::string>{PreferenceStore::kFileName});
     EXPECT_EQ(PreferenceStore(StorePath()).GetInt("NUMBEROFGAMES"), 3);
 
+    // The value it holds again is no change; another kind of value is.
+    store.SetInt("NUMBEROFGAMES", 3);
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    store.SetFloat("NUMBEROFGAMES", 3.0f);
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    ASSERT_TRUE(store.Save());
+
     store.DeleteAll();
     ASSERT_TRUE(store.Save());
     EXPECT_FALSE(PreferenceStore(StorePath()).HasKey("NUMBEROFGAMES"));
