@@ -17,6 +17,7 @@
 // The warm runs (Google Benchmark's iterations in this process) are what a
 // later visit costs. Goal: <= 50 ms of work each, cold.
 //
+// SG_ROUTE_RUNS=N sets the number of runs of each kind (5).
 // SG_ROUTE_TRACE=1 prints each run's frames. Under callgrind each counted
 // frame is dumped on its own (cold runs into their child's file).
 #include <sys/wait.h>
@@ -58,7 +59,13 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // The start counter runs "3", "2", "1", "GO": watched for stutters.
 constexpr int kCounterFrames = 5 * 60;
-constexpr int kColdRuns = 5;
+
+// Runs of each kind: 5, or SG_ROUTE_RUNS (1 under callgrind saves minutes).
+int Runs() {
+    const char* env = std::getenv("SG_ROUTE_RUNS");
+    const int n = env ? std::atoi(env) : 5;
+    return n > 0 ? n : 5;
+}
 
 double ThreadCpuMs() {
     timespec t{};
@@ -199,7 +206,6 @@ void BM_RouteTransitionsWarm(benchmark::State& state) {
     state.counters["splash_to_menu_ms"] = g_warm.back().splashWorkMs;
     state.counters["menu_to_race_ms"] = g_warm.back().playWorkMs;
 }
-BENCHMARK(BM_RouteTransitionsWarm)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // One cold run in a child process, before this process has loaded anything.
 bool ColdRun(RouteRun& out) {
@@ -263,11 +269,16 @@ void Report(const char* what, const std::vector<RouteRun>& runs) {
 int main(int argc, char** argv) {
     kiln::SetPersistentDataPath("/tmp/sg_bench_route");
     RegisterShippedArt(kiln::TextureRegistry::Shared());
+    const int runs = Runs();
     std::vector<RouteRun> cold;
-    for (int i = 0; i < kColdRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         RouteRun run;
         if (ColdRun(run)) cold.push_back(run);
     }
+    benchmark::RegisterBenchmark("BM_RouteTransitionsWarm", BM_RouteTransitionsWarm)
+        ->UseManualTime()
+        ->Iterations(runs)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf(
@@ -283,5 +294,5 @@ int main(int argc, char** argv) {
         Median(cold, [](const RouteRun& x) { return x.splashWorkMs; }),
         Median(cold, [](const RouteRun& x) { return x.playWorkMs; }), cold.size());
     benchmark::Shutdown();
-    return cold.size() == static_cast<size_t>(kColdRuns) ? 0 : 1;
+    return cold.size() == static_cast<size_t>(runs) ? 0 : 1;
 }

@@ -85,8 +85,11 @@ void RenderService::Render(World& world) {
     // The first frame uploads only what it draws, so it shows sooner; the
     // next one uploads every other texture, before a racer meets it.
     if (state.frames++ > 0) backend_->UploadRegistered();
-    if (state.cameras.empty() || !state.cameras.front()->clearsBackground) backend_->Clear(Color(0, 0, 0, 1));
+    bool covered = false;
+    for (RenderOverlay* o : state.overlays) covered = covered || o->CoversScreen(world);
+    if (covered || state.cameras.empty() || !state.cameras.front()->clearsBackground) backend_->Clear(Color(0, 0, 0, 1));
     for (Camera* cam : state.cameras) {
+        if (covered) break;
         if (cam->clearsBackground) backend_->Clear(cam->backgroundColor);
         state.draw.Draw(world, *cam, *backend_);
     }

@@ -16,6 +16,9 @@ class RenderOverlay {
 public:
     virtual ~RenderOverlay() = default;
     virtual void DrawOverlay(World& world, RenderBackend& backend) = 0;
+    // True when this frame's overlay hides the whole picture beneath (a
+    // fader at full cover): the cameras' views are not drawn then.
+    virtual bool CoversScreen(World&) { return false; }
     // The service is going away: drop everything made with its backend.
     virtual void OnRenderServiceGone() {}
 };

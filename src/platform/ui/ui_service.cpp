@@ -208,8 +208,30 @@ void UiService::PollInput(World& world) {
     for (const Node& n : nodes_) SyncControls(*n.entity);
 }
 
-void UiService::DrawOverlay(World& world, RenderBackend& backend) {
+size_t UiService::CoverNode() const {
+    const glm::vec2 screen = screenSize();
+    for (size_t i = nodes_.size(); i-- > 0;) {
+        const Node& n = nodes_[i];
+        const Image* img = n.entity->Get<Image>();
+        // Only a plain colour is surely opaque; a button's tint may not be.
+        if (!img || !img->enabled() || !img->texture.empty() || img->fillMethod != FillMethod::None ||
+            n.entity->Get<Button>() || img->color.a * n.alpha < 1.0f)
+            continue;
+        const glm::vec4& r = n.rect;
+        if (r.x <= 0.0f && r.y <= 0.0f && r.x + r.z >= screen.x && r.y + r.w >= screen.y) return i;
+    }
+    return nodes_.size();
+}
+
+bool UiService::CoversScreen(World& world) {
     Layout(world);
+    laidOutForDraw_ = true;
+    return CoverNode() < nodes_.size();
+}
+
+void UiService::DrawOverlay(World& world, RenderBackend& backend) {
+    if (!laidOutForDraw_) Layout(world);
+    laidOutForDraw_ = false;
     const float height = screenSize().y;
     // Rectangles are y up; the backend draws y down.
     auto toBackend = [height](const glm::vec4& r) { return glm::vec4(r.x, height - r.y - r.w, r.z, r.w); };
@@ -223,7 +245,9 @@ void UiService::DrawOverlay(World& world, RenderBackend& backend) {
             text_->Prepare(*t, n.scale, shown);
         }
     }
-    for (const Node& n : nodes_) {
+    const size_t cover = CoverNode();
+    for (size_t i = cover < nodes_.size() ? cover : 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
         Entity& e = *n.entity;
         if (n.alpha <= 0.0f) continue;
         if (const Image* img = e.Get<Image>(); img && img->enabled()) {

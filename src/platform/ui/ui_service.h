@@ -39,6 +39,9 @@ public:
 
     void PollInput(World& world) override;
     void DrawOverlay(World& world, RenderBackend& backend) override;
+    // A plain opaque image over the whole screen (the fader at full cover)
+    // hides the cameras and every element drawn before it.
+    bool CoversScreen(World& world) override;
     void OnRenderServiceGone() override;
 
 private:
@@ -52,12 +55,16 @@ private:
     };
     void Visit(Entity& e, const glm::vec4& parentRect, float scale, float alpha, bool blocks, bool interactable);
     Entity* HandlerOf(Entity* hit) const;
+    // Index of the last node that hides everything drawn before it; the
+    // node count when none does.
+    size_t CoverNode() const;
     void RoutePointer(World& world);
 
     RenderService* render_;
     glm::vec2 screenSize_{1280.0f, 720.0f};
     std::vector<Node> nodes_;
     std::vector<class Canvas*> canvases_;
+    bool laidOutForDraw_ = false;  // CoversScreen laid out this frame's draw
     Weak<Entity> pressed_;
     Weak<Entity> focused_;
     std::unique_ptr<TextPainter> text_;
