@@ -18,7 +18,8 @@
 // later visit costs. Goal: <= 50 ms of work each, cold.
 //
 // SG_ROUTE_RUNS=N sets the number of runs of each kind (5).
-// SG_ROUTE_TRACE=1 prints each run's frames. Under callgrind each counted
+// SG_ROUTE_TRACE=1 prints each run's frames; SG_ROUTE_DUMP=play:1,... dumps
+// those uncounted frames under callgrind. Under callgrind each counted
 // frame is dumped on its own (cold runs into their child's file).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,10 +81,15 @@ struct RouteRun {
     double splashFramesMs[3] = {0.0, 0.0, 0.0};  // splash, the build, GamePlay's first frame
     double splashLongestOtherMs = 0.0;
     int splashFrames = 0;
+    // From the splash's request for GamePlay (its fade-out) to the settled menu.
+    int requestFrames = 0;
+    double requestMs = 0.0;
+    double requestLongestMs = 0.0;
     double playWorkMs = 0.0;
     double playFramesMs[2] = {0.0, 0.0};  // the race panel, the race's first frame
     double playLongestOtherMs = 0.0;
     int playFrames = 0;
+    double playAllMs = 0.0;  // every frame from Play to the race's first frame
     double counterLongestMs = 0.0;
 };
 
@@ -92,9 +98,15 @@ bool Tracing() {
     return on;
 }
 
-// An uncounted frame longer than a sixtieth of a second.
-void TraceLong(const char* phase, int frame, double ms) {
+// An uncounted frame: traced when longer than a sixtieth of a second, and
+// dumped under callgrind when SG_ROUTE_DUMP names it ("play:1,counter:17").
+void OtherFrame(const char* phase, int frame, double ms) {
     if (Tracing() && ms > 1e3 * kFrame) std::printf("  long %s frame %d: %.2f ms\n", phase, frame, ms);
+    static const std::string dump = std::string(",") + (std::getenv("SG_ROUTE_DUMP") ? std::getenv("SG_ROUTE_DUMP") : "") + ",";
+    const std::string name = std::string(phase) + ":" + std::to_string(frame);
+    if (dump.find("," + name + ",") != std::string::npos) {
+        CALLGRIND_DUMP_STATS_AT(name.c_str());
+    }
 }
 
 bool MenuSettled() {
@@ -139,6 +151,12 @@ RouteRun RunRoute() {
         const std::string before = world.activeScene();
         const double ms = step();
         ++run.splashFrames;
+        if (run.requestFrames > 0 || (FadeSystem::Instance && FadeSystem::Instance->sceneLoadAhead()) ||
+            world.activeScene() != before) {
+            ++run.requestFrames;
+            run.requestMs += ms;
+            run.requestLongestMs = std::max(run.requestLongestMs, ms);
+        }
         if (counted == 0 && world.activeScene() != before) {
             run.splashFramesMs[1] = ms;
             CALLGRIND_DUMP_STATS_AT("splash: the frame that builds GamePlay");
@@ -149,7 +167,7 @@ RouteRun RunRoute() {
             counted = 2;
         } else {
             run.splashLongestOtherMs = std::max(run.splashLongestOtherMs, ms);
-            TraceLong("splash", run.splashFrames, ms);
+            OtherFrame("splash", run.splashFrames, ms);
         }
     }
     run.splashWorkMs = run.splashFramesMs[0] + run.splashFramesMs[1] + run.splashFramesMs[2];
@@ -160,6 +178,7 @@ RouteRun RunRoute() {
         const bool racing = Racing();
         const double ms = step();
         ++run.playFrames;
+        run.playAllMs += ms;
         if (counted == 0 && !racing && Racing()) {
             run.playFramesMs[0] = ms;
             CALLGRIND_DUMP_STATS_AT("play: the frame that shows the race panel");
@@ -170,14 +189,14 @@ RouteRun RunRoute() {
             counted = 2;
         } else {
             run.playLongestOtherMs = std::max(run.playLongestOtherMs, ms);
-            TraceLong("play", run.playFrames, ms);
+            OtherFrame("play", run.playFrames, ms);
         }
     }
     run.playWorkMs = run.playFramesMs[0] + run.playFramesMs[1];
     for (int i = 0; i < kCounterFrames; ++i) {
         const double ms = step();
         run.counterLongestMs = std::max(run.counterLongestMs, ms);
-        TraceLong("counter", i + 1, ms);
+        OtherFrame("counter", i + 1, ms);
     }
     CALLGRIND_ZERO_STATS;
 
@@ -247,21 +266,25 @@ double Max(const std::vector<RouteRun>& runs, Field field) {
 void Report(const char* what, const std::vector<RouteRun>& runs) {
     if (runs.empty()) return;
     const RouteRun& r = runs.front();
+    auto med = [&](auto f) { return Median(runs, f); };
+    auto max = [&](auto f) { return Max(runs, f); };
     std::printf(
-        "%s, median of %zu: splash to main menu %.1f ms of work (splash %.1f + build %.1f + GamePlay's first frame "
-        "%.1f; %d frames in all, longest other frame %.1f); main menu to the first race frame %.1f ms of work "
-        "(race panel %.1f + race's first frame %.1f; %d frames in all, longest other frame %.1f); longest start "
-        "counter frame %.1f\n",
-        what, runs.size(), Median(runs, [](const RouteRun& x) { return x.splashWorkMs; }),
-        Median(runs, [](const RouteRun& x) { return x.splashFramesMs[0]; }),
-        Median(runs, [](const RouteRun& x) { return x.splashFramesMs[1]; }),
-        Median(runs, [](const RouteRun& x) { return x.splashFramesMs[2]; }), r.splashFrames,
-        Max(runs, [](const RouteRun& x) { return x.splashLongestOtherMs; }),
-        Median(runs, [](const RouteRun& x) { return x.playWorkMs; }),
-        Median(runs, [](const RouteRun& x) { return x.playFramesMs[0]; }),
-        Median(runs, [](const RouteRun& x) { return x.playFramesMs[1]; }), r.playFrames,
-        Max(runs, [](const RouteRun& x) { return x.playLongestOtherMs; }),
-        Max(runs, [](const RouteRun& x) { return x.counterLongestMs; }));
+        "%s, median of %zu:\n"
+        "  splash to main menu %.1f ms of work (splash %.1f + build %.1f + GamePlay's first frame %.1f); "
+        "from the splash's request to the settled menu %d frames, %.1f ms in all, longest %.1f; "
+        "longest uncounted frame of the splash phase (%d frames) %.1f\n"
+        "  main menu to the first race frame %.1f ms of work (race panel %.1f + race's first frame %.1f); "
+        "from Play %d frames, %.1f ms in all, longest uncounted %.1f; longest start counter frame %.1f\n",
+        what, runs.size(), med([](const RouteRun& x) { return x.splashWorkMs; }),
+        med([](const RouteRun& x) { return x.splashFramesMs[0]; }),
+        med([](const RouteRun& x) { return x.splashFramesMs[1]; }),
+        med([](const RouteRun& x) { return x.splashFramesMs[2]; }), r.requestFrames,
+        med([](const RouteRun& x) { return x.requestMs; }), max([](const RouteRun& x) { return x.requestLongestMs; }),
+        r.splashFrames, max([](const RouteRun& x) { return x.splashLongestOtherMs; }),
+        med([](const RouteRun& x) { return x.playWorkMs; }), med([](const RouteRun& x) { return x.playFramesMs[0]; }),
+        med([](const RouteRun& x) { return x.playFramesMs[1]; }), r.playFrames,
+        med([](const RouteRun& x) { return x.playAllMs; }), max([](const RouteRun& x) { return x.playLongestOtherMs; }),
+        max([](const RouteRun& x) { return x.counterLongestMs; }));
 }
 
 }  // namespace
@@ -284,15 +307,19 @@ int main(int argc, char** argv) {
     std::printf(
         "counted: thread CPU time of the frames that build and start the scene or panel (the splash scene's first "
         "frame, the frame that builds GamePlay and its first frame; the frame that shows the race panel and the "
-        "race's first frame); the splash's wait and the fades are not summed, their longest frame is shown; "
-        "1280x720 offscreen with the UI\n");
+        "race's first frame); the splash's wait and the fades are not summed into the work, but every frame from "
+        "the request on is summed beside it and the longest is shown; 1280x720 offscreen with the UI\n");
     Report("warm runs (this process, a later visit)", g_warm);
     Report("cold runs (a fresh process each, the player's launch)", cold);
     std::printf(
-        "headline: splash to main menu %.1f ms of work, main menu to the first race frame %.1f ms of work "
-        "(cold, median of %zu fresh processes); goal <= 50 ms each\n",
+        "headline: splash to main menu %.1f ms of work (longest frame from the request %.1f), main menu to the "
+        "first race frame %.1f ms of work (longest frame from Play %.1f); cold, median of %zu fresh processes; "
+        "goal <= 50 ms of work each\n",
         Median(cold, [](const RouteRun& x) { return x.splashWorkMs; }),
-        Median(cold, [](const RouteRun& x) { return x.playWorkMs; }), cold.size());
+        Max(cold, [](const RouteRun& x) { return x.requestLongestMs; }),
+        Median(cold, [](const RouteRun& x) { return x.playWorkMs; }),
+        Max(cold, [](const RouteRun& x) { return std::max({x.playLongestOtherMs, x.playFramesMs[0], x.playFramesMs[1]}); }),
+        cold.size());
     benchmark::Shutdown();
     return cold.size() == static_cast<size_t>(runs) ? 0 : 1;
 }
