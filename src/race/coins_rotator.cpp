@@ -1,16 +1,25 @@
 #include "race/coins_rotator.h"
 
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "core/entity.h"
 #include "core/world.h"
 #include "framework/game_manager.h"
 #include "framework/lumo_sfx_controller.h"
 #include "physics/physics_world.h"
+#include "render/camera.h"
 
 namespace {
 constexpr float kSpinSpeed = 120.0f;
 constexpr float kSettleRayLength = 1000.0f;
 // Height of a settled coin above the ground it found, metres.
 constexpr float kHoverAboveGround = 0.2f;
+// Half the view's width over half its height on the widest screen (21:9),
+// and metres beyond it where a coin still spins.
+constexpr float kWidestAspect = 21.0f / 9.0f;
+constexpr float kOffScreenMargin = 4.0f;
 }  // namespace
 
 void CoinsRotator::OnFirstFrame() {
@@ -19,7 +28,20 @@ void CoinsRotator::OnFirstFrame() {
 }
 
 void CoinsRotator::OnFrame() {
-    transform().Rotate(glm::vec3(0, 1, 0), RotateSpeed * world().time().deltaTime);
+    // The spin is for the eye alone: a coin out of reach of any screen the
+    // camera may fill holds still, and every coin's angle follows the clock,
+    // so one that comes into view turns in step with the rest.
+    kiln::Transform& t = transform();
+    if (const kiln::Camera* cam = kiln::Camera::Main(world())) {
+        if (t.placementVersion() != xVersion_) {
+            x_ = t.position().x;
+            xVersion_ = t.placementVersion();
+        }
+        const float reach = cam->orthographicSize * kWidestAspect + kOffScreenMargin;
+        if (std::abs(x_ - cam->transform().position().x) > reach) return;
+    }
+    const float degrees = std::fmod(static_cast<float>(world().time().time) * RotateSpeed, 360.0f);
+    t.SetLocalRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)));
 }
 
 void CoinsRotator::AdjustPosition() {

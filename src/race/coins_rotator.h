@@ -20,4 +20,9 @@ public:
     // Moves the coin to just above the first ground straight below it; a coin
     // with no ground below stays where it is.
     void AdjustPosition();
+
+private:
+    // The coin's world x as of its transform's placementVersion.
+    float x_ = 0.0f;
+    uint64_t xVersion_ = UINT64_MAX;
 };
