@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "data/json_text.h"
+#include "device/log.h"
 #include "framework/game_manager.h"
 #include "framework/lumo_save_system.h"
 #include "framework/save_data.h"
@@ -22,6 +23,17 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxGameSeconds = 300.0;
 
+// The run's log lines go to standard error together (warnings and errors at
+// once), not in a write each within the timed run.
+class HeldLogOutput {
+public:
+    HeldLogOutput() { kiln::HoldLogOutput(true); }
+    ~HeldLogOutput() { Release(); }
+    HeldLogOutput(const HeldLogOutput&) = delete;
+    HeldLogOutput& operator=(const HeldLogOutput&) = delete;
+    void Release() { kiln::HoldLogOutput(false); }
+};
+
 std::string EnvironmentName() {
     const DunesManager* dm = DunesManager::instance;
     const RaceContent* content = ShippedRaceContent();
@@ -33,6 +45,7 @@ std::string EnvironmentName() {
 
 int RunHeadlessRace(const ProgramOptions& options) {
     if (!options.dataDir.empty()) kiln::SetPersistentDataPath(options.dataDir);
+    HeldLogOutput log;
     const auto wallStart = std::chrono::steady_clock::now();
 
     RaceSession session(options.seed);
@@ -40,6 +53,7 @@ int RunHeadlessRace(const ProgramOptions& options) {
     // Progress a headless run makes must reach the file, or the run has
     // failed: said before the race, not after it.
     if (!Lumo_SaveSystem::CanSave()) {
+        log.Release();
         std::fprintf(stderr, "sandglide: the save file cannot be written: %s\n", Lumo_SaveSystem::GetSavePath().c_str());
         return kExitFailed;
     }
@@ -102,10 +116,12 @@ int RunHeadlessRace(const ProgramOptions& options) {
     out["ballOutOfViewFrames"] = watch ? watch->ballOutOfViewFrames() : 0;
     out["groundOutOfViewFrames"] = watch ? watch->groundOutOfViewFrames() : 0;
     if (!Lumo_SaveSystem::CanSave()) {
+        log.Release();
         std::fprintf(stderr, "sandglide: the save file cannot be written: %s\n", Lumo_SaveSystem::GetSavePath().c_str());
         return kExitFailed;
     }
     const std::string text = kiln::json::Dump(out, !options.json);
+    log.Release();
     std::printf("%s\n", text.c_str());
     if (!session.finished()) {
         std::fprintf(stderr, "sandglide: the race did not end within %.0f s of game time\n", kMaxGameSeconds);

@@ -18,4 +18,10 @@ using LogSink = std::function<void(LogLevel, std::string_view)>;
 // still go to standard error unless quiet is true.
 void SetLogSink(LogSink sink, bool quiet = false);
 
+// While held, the lines for standard error gather and go out together: a
+// warning or an error (after the lines before it) at once, the rest when
+// 32 KB wait and when the hold ends. A headless race at a thousand times
+// real time logs a line every few frames. Sinks hear every line at once.
+void HoldLogOutput(bool hold);
+
 }  // namespace kiln
