@@ -272,6 +272,7 @@ void BM_HeadlessAutoplayRace(benchmark::State& state) {
             RaceSession session(seed++);
             session.EnableAutoplay();
             kiln::World& world = session.world();
+            world.SetUnseen(true);
             InstallPreferenceAutosave(world).UseClock(
                 [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); });
             world.Step(1.0 / 60.0);

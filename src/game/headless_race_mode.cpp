@@ -49,6 +49,9 @@ int RunHeadlessRace(const ProgramOptions& options) {
     const auto wallStart = std::chrono::steady_clock::now();
 
     RaceSession session(options.seed);
+    // No renderer: the spectators' dance, the coins' and the ball's spin
+    // are left out.
+    session.world().SetUnseen(true);
     GameManager::Instance().InitializeGame();
     // Progress a headless run makes must reach the file, or the run has
     // failed: said before the race, not after it.

@@ -59,7 +59,8 @@ constexpr glm::vec3 kCloudRowOnCamera{3.0f, -1.0f, 10.0f};
 constexpr float kPlaneHeightOnCamera = 3.2f;
 
 // Dancing spectators far from the camera are not seen: they sleep until it
-// comes near, so a headless race costs little more than its physics. Coins
+// comes near (and all along in a world nothing draws), so a headless race
+// costs little more than its physics. Coins
 // never sleep: their pickup must not hang on where the camera is.
 class SleepOutOfView : public kiln::Component {
 public:
@@ -82,7 +83,7 @@ public:
         }
         const float x = camera_->transform().position().x;
         for (Piece& piece : pieces_) {
-            const bool awake = x > piece.minX - kMargin && x < piece.maxX + kMargin;
+            const bool awake = !world().unseen() && x > piece.minX - kMargin && x < piece.maxX + kMargin;
             if (awake == piece.awake) continue;
             piece.awake = awake;
             for (const kiln::Weak<kiln::Component>& part : piece.parts) {

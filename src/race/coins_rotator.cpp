@@ -28,6 +28,7 @@ void CoinsRotator::OnFirstFrame() {
 }
 
 void CoinsRotator::OnFrame() {
+    if (world().unseen()) return;
     // The spin is for the eye alone: a coin out of reach of any screen the
     // camera may fill holds still, and every coin's angle follows the clock,
     // so one that comes into view turns in step with the rest.

@@ -120,6 +120,10 @@ public:
     // Ends the program's loop at the end of the frame.
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Nothing will draw this world (a headless run without a renderer): work
+    // done only for the eye may be left out. Off unless a run says so.
+    void SetUnseen(bool unseen) { unseen_ = unseen; }
+    bool unseen() const { return unseen_; }
 
     // --- used by Entity and Component ---
     void ScheduleCall(Component* owner, std::function<void()> fn, float delay, float interval);
@@ -178,6 +182,7 @@ private:
     bool anyDestroyed_ = false;
     bool appPaused_ = false;
     bool quitRequested_ = false;
+    bool unseen_ = false;
     World* previousCurrent_ = nullptr;
 };
 
