@@ -140,9 +140,11 @@ void Collider::SyncPlacement() {
             ownStatic_->SetTransform(b2Vec2(p.x, p.y), a);
         }
     }
-    // Without a body the placement is the world scale alone, which only a
-    // placement change can alter.
-    if (body_ || version != checkedVersion_) {
+    // Without a body, or on the body's own entity, the placement is the
+    // world scale alone, which only a placement change can alter (a body
+    // that turns its own entity turns its collider with it).
+    const bool onOwnBody = !body_ || &body_->entity() == &entity();
+    if (!onOwnBody || version != checkedVersion_) {
         if (!CurrentPlacement().SameAs(placed_)) Rebuild();
         checkedVersion_ = version;
     }

@@ -163,6 +163,8 @@ TEST_F(PhysicsTest, TurnedCircleWithoutBodyIsWhereItsShapeIs) {
             w.Step(w.time().fixedDeltaTime);
         }
         EXPECT_NEAR(topAt(c.hitXAfter), 0.5f, 1e-4f);
-        if (c.hitXAfter != c.hitXBefore) EXPECT_FLOAT_EQ(topAt(c.hitXBefore), -100.0f);
+        if (c.hitXAfter != c.hitXBefore) {
+            EXPECT_FLOAT_EQ(topAt(c.hitXBefore), -100.0f);
+        }
     }
 }
