@@ -40,3 +40,11 @@ function(sg_bench name source)
   target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(bench_${name} PRIVATE ${ARGN} benchmark::benchmark)
 endfunction()
+
+# sg_hot_sources(FILES...): inner loops that every rendered frame runs (the
+# tests render thousands of frames) are optimized in Debug builds too; at -O0
+# they make the windowed tests several times slower. The sanitizers and the
+# line tables stay on.
+function(sg_hot_sources)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Debug>:-O2>)
+endfunction()
