@@ -3,6 +3,7 @@
 #include "core/entity.h"
 #include "core/world.h"
 #include "framework/lumo_interface_controller.h"
+#include "menus/game_menu.h"
 #include "menus/gui_manager.h"
 #include "menus/lumo_gameplay.h"
 #include "menus/lumo_main_menu.h"
@@ -50,7 +51,11 @@ void ScreenLayers::Resolve() {
     if (!raceHud_) raceHud_ = CanvasNamed(w, "RaceHud");
     if (!raceCanvas_) raceCanvas_ = CanvasNamed(w, "RaceCanvas");
     if (!interface_) interface_ = CanvasNamed(w, "Interface");
-    if (!menuButtons_) menuButtons_ = CanvasNamed(w, "MenuButtons");
+    // Hidden between menus, so not found by name: through the camera move that owns it.
+    if (!menuButtons_ && GameMenu::instance) {
+        kiln::Entity* buttons = GameMenu::instance->buttonsCompound.get();
+        if (kiln::Canvas* c = buttons ? buttons->Get<kiln::Canvas>() : nullptr) menuButtons_ = c->weak<kiln::Canvas>();
+    }
     if (!player_) {
         kiln::Entity* e = w.FindWithTag("Player");
         if (BallManager* bm = e ? e->Get<BallManager>() : nullptr) player_ = bm->weak<BallManager>();
@@ -63,9 +68,13 @@ void ScreenLayers::Resolve() {
 }
 
 void ScreenLayers::OnAfterFrame() {
-    if (!raceHud_ || !raceCanvas_ || !interface_ || !menuButtons_ || !player_ || !lossDialogue_ || !rewardPanel_ ||
-        !inGame_)
+    const bool missing = !raceHud_ || !raceCanvas_ || !interface_ || !menuButtons_ || !player_ || !lossDialogue_ ||
+                         !rewardPanel_ || !inGame_;
+    // A piece the scene lacks is looked for now and then, not every frame.
+    if (missing && --resolveWait_ <= 0) {
+        resolveWait_ = kResolveEveryFrames;
         Resolve();
+    }
     const Lumo_InterfaceController* ui = Lumo_InterfaceController::Instance;
     kiln::Entity* racePanel = ui ? ui->GamePlay.get() : nullptr;
     const Lumo_GamePlay* flow = racePanel ? racePanel->Get<Lumo_GamePlay>() : nullptr;

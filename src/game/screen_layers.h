@@ -41,6 +41,8 @@ private:
     kiln::Weak<kiln::CanvasGroup> lossDialogue_, rewardPanel_, inGame_;
     kiln::Weak<BallManager> player_;
     bool chanceHeld_ = false;
+    static constexpr int kResolveEveryFrames = 30;
+    int resolveWait_ = 0;
 };
 
 // Adds the keeper to the race scene; the pieces are found by name on its
