@@ -274,7 +274,7 @@ void BuildOneMoreChance(kiln::World& world, kiln::Entity& root, GUIManager& gui)
     OneMoreChanceGUI* p = &c;
     kiln::World* w = &world;
     // Taking the chance runs the race again from its start.
-    Button(world, column, "OneMoreChanceButton", "ONE MORE CHANCE", kGreen, kCentre, {0.0f, 20.0f}, {410.0f, 90.0f},
+    Button(world, column, "OneMoreChanceButton", "ONE MORE CHANCE", kGreen, kCentre, {0.0f, 20.0f}, {420.0f, 80.0f},
            [p, w] {
                p->OnOneMoreChanceButtonClick();
                if (!w->activeScene().empty()) w->LoadScene(w->activeScene());

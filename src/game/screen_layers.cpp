@@ -104,8 +104,9 @@ void ScreenLayers::OnAfterFrame() {
     const bool chanceUp = chance && chance->activeInHierarchy();
     Fade(lossDialogue_, chanceUp);
     Fade(rewardPanel_, chanceUp);
-    // The framework's pause covers the race: the race's own buttons wait under it.
-    Fade(inGame_, flow && Up(flow->PauseDialogue));
+    // The framework's pause covers the race, and a crash ends it for now: the
+    // race's own buttons and score wait under them.
+    Fade(inGame_, (flow && (Up(flow->PauseDialogue) || Up(flow->GameLooseDialogue))) || reviveOffered || chanceUp);
 }
 
 void InstallScreenLayers(kiln::World& world) { world.Create("ScreenLayers").Add<ScreenLayers>(); }

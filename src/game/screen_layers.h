@@ -20,7 +20,8 @@ class BallManager;
 // - after a crash the revive video is offered first (its countdown runs from
 //   the crash), the one more chance once that offer is over, and the loss
 //   dialogue waits while the one-more-chance panel is up;
-// - the template's in-race buttons wait under the framework's pause, and its
+// - the template's in-race buttons wait under the framework's pause and
+//   after a crash, and its
 //   menu buttons under the main menu's settings and exit boxes.
 // Hiding never switches a panel's object off (that would restart the level
 // flow): canvases are disabled and the loss dialogue is faded out. The one

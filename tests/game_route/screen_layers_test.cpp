@@ -280,6 +280,7 @@ TEST_F(ScreenLayersTest, ACrashOffersTheReviveVideoThenTheOneMoreChance) {
         return !flow->ReviveButton->activeSelf();
     }, 10.0));
     EXPECT_FALSE(chanceWhileRevive) << "two offers at once";
+    EXPECT_FALSE(DrawnOnScreen(Named(world, "GUI/InGameGUI/TutorialButton"))) << "the race's buttons wait";
     kiln::Entity& loss = *flow->GameLooseDialogue;
     const glm::vec4 lossRect = OnScreen(loss);
     const glm::vec4 reviveRect = OnScreen(*flow->ReviveButton);
