@@ -206,11 +206,12 @@ void BuildShop(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
     c.specialPointsText = Label(world, panel, "SpecialPoints", "0", 48, {1.0f, 1.0f}, {-130.0f, -80.0f}, {260.0f, 60.0f},
                                 kiln::TextAlign::Left).weak<kiln::Text>();
     ShopGUI* p = &c;
-    c.unlockButton = Button(world, panel, "UnlockButton", "UNLOCK", kGreen, {0.5f, 0.0f}, {0.0f, 220.0f}, {400.0f, 110.0f},
+    // The row of buttons just above the banner's band, under the item's name.
+    c.unlockButton = Button(world, panel, "UnlockButton", "UNLOCK", kGreen, {0.5f, 0.0f}, {0.0f, 170.0f}, {400.0f, 110.0f},
                             [p] { p->onUnlockButtonClick(); }).entity().weak();
-    c.playButton = Button(world, panel, "UseButton", "USE", kGreen, {0.5f, 0.0f}, {0.0f, 220.0f}, {400.0f, 110.0f},
+    c.playButton = Button(world, panel, "UseButton", "USE", kGreen, {0.5f, 0.0f}, {0.0f, 170.0f}, {400.0f, 110.0f},
                           [p] { p->onPlayButtonClick(); }).entity().weak();
-    Button(world, panel, "BackButton", "BACK", kRed, {0.0f, 0.0f}, {200.0f, 220.0f}, {260.0f, 100.0f},
+    Button(world, panel, "BackButton", "BACK", kRed, {0.0f, 0.0f}, {200.0f, 170.0f}, {260.0f, 100.0f},
            [p] { p->OnBackButtonClick(); });
     panel.SetActive(false);
     gui.shopGUI = panel.weak();

@@ -141,6 +141,13 @@ TEST_F(ScreenLayersTest, TheRaceDisplayDrawsOnlyInTheRaceBesideOnePauseButton) {
                             "StoreManager/StorePanel/StoreBox"})
         EXPECT_FLOAT_EQ(Named(world, box).Get<kiln::Image>()->color.a, 1.0f) << box;
 
+    // The shop: the item's name clear of the row of buttons, the row clear of the banner.
+    for (const char* button : {"GUI/ShopGUI/UnlockButton", "GUI/ShopGUI/UseButton", "GUI/ShopGUI/BackButton"}) {
+        const glm::vec4 r = OnScreen(Named(world, button));
+        EXPECT_FALSE(Overlap(r, OnScreen(Named(world, "GUI/ShopGUI/SelectedItem")))) << button;
+        EXPECT_GE(r.y, kBannerTop) << button;
+    }
+
     Lumo_MainMenu::instance->PlayerSelection();
     ASSERT_TRUE(world.RunUntil([&] {
         return Lumo_InterfaceController::Instance->PlayerSelection->activeInHierarchy() && Settled();
