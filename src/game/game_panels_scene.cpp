@@ -198,9 +198,10 @@ void BuildShop(kiln::World& world, kiln::Entity& root, GUIManager& gui) {
     Label(world, panel, "Title", "<color=#FCBA29>SHOP</color>", 72, {0.5f, 1.0f}, {0.0f, -80.0f}, {800.0f, 100.0f});
     c.selectedItemText = Label(world, panel, "SelectedItem", "", 56, kCentre, {0.0f, -250.0f}, {800.0f, 70.0f})
                              .weak<kiln::Text>();
-    c.bottomSpecialPointImage = Icon(world, panel, "PriceDiamond", "ui_diamond", kCentre, {-60.0f, -320.0f}, 48.0f)
+    c.bottomSpecialPointImage = Icon(world, panel, "PriceDiamond", "ui_diamond", kCentre, {150.0f, -250.0f}, 48.0f)
                                     .weak<kiln::Image>();
-    c.selectedItemPriceText = Label(world, panel, "Price", "", 44, kCentre, {40.0f, -320.0f}, {160.0f, 60.0f},
+    // The price beside the name, both above the row of buttons.
+    c.selectedItemPriceText = Label(world, panel, "Price", "", 44, kCentre, {260.0f, -250.0f}, {160.0f, 60.0f},
                                     kiln::TextAlign::Left).weak<kiln::Text>();
     Icon(world, panel, "Diamond", "ui_diamond", {1.0f, 1.0f}, {-300.0f, -80.0f}, 56.0f);
     c.specialPointsText = Label(world, panel, "SpecialPoints", "0", 48, {1.0f, 1.0f}, {-130.0f, -80.0f}, {260.0f, 60.0f},

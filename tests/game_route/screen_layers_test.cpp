@@ -144,7 +144,8 @@ TEST_F(ScreenLayersTest, TheRaceDisplayDrawsOnlyInTheRaceBesideOnePauseButton) {
     // The shop: the item's name clear of the row of buttons, the row clear of the banner.
     for (const char* button : {"GUI/ShopGUI/UnlockButton", "GUI/ShopGUI/UseButton", "GUI/ShopGUI/BackButton"}) {
         const glm::vec4 r = OnScreen(Named(world, button));
-        EXPECT_FALSE(Overlap(r, OnScreen(Named(world, "GUI/ShopGUI/SelectedItem")))) << button;
+        for (const char* line : {"GUI/ShopGUI/SelectedItem", "GUI/ShopGUI/Price", "GUI/ShopGUI/PriceDiamond"})
+            EXPECT_FALSE(Overlap(r, OnScreen(Named(world, line)))) << button << " / " << line;
         EXPECT_GE(r.y, kBannerTop) << button;
     }
 
