@@ -26,4 +26,10 @@ private:
     std::string error_;
 };
 
+// Gives back the resident pages lying wholly in [data, data + size) of a
+// read-only file mapping (a MappedFile, the program's own read-only data):
+// a later read loads them again from the file. Never for writable or
+// anonymous memory: its pages would come back zeroed.
+void ReleaseMappedPages(const void* data, size_t size);
+
 }  // namespace kiln

@@ -117,6 +117,9 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
         up.fill->Assign(texels.data(), image.width, image.height);
         SDL_SetTextureUserData(up.texture, up.fill.get());
     }
+    // The renderer holds the pixels now: art mapped from the program file
+    // need not stay resident twice.
+    registry.Uploaded(name);
     return up.texture;
 }
 

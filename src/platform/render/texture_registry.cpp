@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include "device/log.h"
+#include "device/mapped_file.h"
 #include "device/shared_library.h"
 
 namespace kiln {
@@ -45,6 +46,7 @@ void TextureRegistry::Register(std::string name, PixelImage image) {
     e.image = std::move(image);
     e.painter = nullptr;
     e.fixed = {};
+    e.mapped = false;
     e.painted = true;
     e.revision = ++sequence_;
     ++revision_;
@@ -55,9 +57,23 @@ void TextureRegistry::RegisterStatic(std::string name, PixelView pixels) {
     e.image = PixelImage();
     e.painter = nullptr;
     e.fixed = pixels;
+    e.mapped = false;
     e.painted = false;
     e.revision = ++sequence_;
     ++revision_;
+}
+
+void TextureRegistry::RegisterMapped(std::string name, PixelView pixels) {
+    const std::string key = name;
+    RegisterStatic(std::move(name), pixels);
+    entries_.find(key)->second.mapped = true;
+}
+
+void TextureRegistry::Uploaded(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end() || !it->second.mapped || it->second.fixed.empty()) return;
+    const PixelView& v = it->second.fixed;
+    ReleaseMappedPages(v.rgba, static_cast<size_t>(v.width) * static_cast<size_t>(v.height) * 4);
 }
 
 void TextureRegistry::Register(std::string name, Painter painter) {
@@ -65,6 +81,7 @@ void TextureRegistry::Register(std::string name, Painter painter) {
     e.image = PixelImage();
     e.painter = std::move(painter);
     e.fixed = {};
+    e.mapped = false;
     e.painted = false;
     e.revision = ++sequence_;
     ++revision_;
@@ -81,6 +98,7 @@ bool TextureRegistry::UpdatePixels(std::string_view name, const uint8_t* rgba, i
     std::copy(rgba, rgba + bytes, e.image.rgba.begin());
     e.painter = nullptr;
     e.fixed = {};
+    e.mapped = false;
     e.painted = true;
     e.revision = ++sequence_;
     return true;

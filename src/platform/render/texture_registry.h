@@ -35,6 +35,12 @@ public:
     // Pixels that outlive the registry (data built into the program):
     // nothing is copied.
     void RegisterStatic(std::string name, PixelView pixels);
+    // Static pixels in a read-only file mapping (the program's own data):
+    // once a renderer has uploaded them their pages are given back, and read
+    // again from the file should anything need them later.
+    void RegisterMapped(std::string name, PixelView pixels);
+    // Called by a renderer that holds its own copy of name's pixels now.
+    void Uploaded(std::string_view name);
     // Decodes PNG or JPEG bytes; false (and a log line) when they are not an image.
     bool RegisterEncoded(std::string name, const std::vector<uint8_t>& bytes);
     // Replaces the pixels of a registered texture in place (video frames):
@@ -70,6 +76,7 @@ private:
         PixelImage image;
         Painter painter;
         PixelView fixed;  // static pixels, or none
+        bool mapped = false;  // fixed lies in a read-only file mapping
         bool painted = false;
         uint64_t revision = 0;
     };

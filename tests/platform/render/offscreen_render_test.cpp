@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include "render/render_settings.h"
 #include "render/sprite.h"
 #include "render/texture_registry.h"
+#include "device/mapped_file.h"
+#include "support/temp_folder.h"
 
 namespace kiln {
 namespace {
@@ -182,6 +186,44 @@ TEST_F(OffscreenRender, StaticPixelsAreDrawnWhereTheyLie) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->At(1, 1).r, ColorFromBytes(200, 30, 90).r);
     TextureRegistry::Shared().Remove("test_static");
+}
+
+// Resident kilobytes of the mapping that starts at at, from /proc/self/smaps.
+long ResidentKb(const void* at) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::ostringstream start;
+    start << std::hex << reinterpret_cast<uintptr_t>(at) << '-';
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        if (line.find('-') != std::string::npos && line.find(' ') > line.find('-') && line[0] != ' ' &&
+            std::isxdigit(static_cast<unsigned char>(line[0])))
+            inside = line.rfind(start.str(), 0) == 0;
+        if (inside && line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
+    }
+    return -1;
+}
+
+TEST_F(OffscreenRender, MappedPixelsAreGivenBackOnceUploadedAndReadAgainFromTheFile) {
+    constexpr int kSide = 64;  // 16 KB: whole pages
+    TempFolder folder;
+    {
+        std::ofstream out(folder / "art.rgba", std::ios::binary);
+        for (int i = 0; i < kSide * kSide; ++i) out.write("\xc8\x1e\x5a\xff", 4);
+    }
+    MappedFile file(folder / "art.rgba");
+    ASSERT_TRUE(file.ok()) << file.error();
+    TextureRegistry::Shared().RegisterMapped("test_mapped", {kSide, kSide, file.data()});
+    Sprite& s = AddSprite({0, 0, 0}, Color(1.0f), {8, 8});
+    s.texture = "test_mapped";
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(Pixel(render.ReadFrame(), 100, 50), glm::ivec3(200, 30, 90));
+    EXPECT_EQ(ResidentKb(file.data()), 0) << "still resident after the upload";
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(Pixel(render.ReadFrame(), 100, 50), glm::ivec3(200, 30, 90));
+    const PixelImage* copy = TextureRegistry::Shared().Get("test_mapped");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->At(kSide - 1, kSide - 1).r, ColorFromBytes(200, 30, 90).r) << "pages not read again";
+    TextureRegistry::Shared().Remove("test_mapped");
 }
 
 TEST_F(OffscreenRender, ParticleBurstsLiveForTheirLifetime) {
