@@ -64,8 +64,8 @@ struct PngWriter::Band {
     }
 };
 
-PngWriter::PngWriter(const std::string& path, int width, int height, bool alpha)
-    : path_(path), width_(width), height_(height), channels_(alpha ? 4 : 3) {
+PngWriter::PngWriter(const std::string& path, int width, int height, bool alpha, Order order)
+    : path_(path), width_(width), height_(height), channels_(alpha ? 4 : 3), order_(order) {
     if (width <= 0 || height <= 0) {
         error_ = "no pixels";
         return;
@@ -77,7 +77,7 @@ PngWriter::PngWriter(const std::string& path, int width, int height, bool alpha)
     }
     const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels_);
     previous_.assign(rowBytes, 0);
-    if (channels_ == 3) current_.resize(rowBytes);
+    if (channels_ == 3 || order_ == Order::Bgra) current_.resize(rowBytes);
     bandRows_ = static_cast<int>(std::max<size_t>(1, kBandBytes / (rowBytes + 1)));
     // The thread that reads the rows keeps a core of its own.
     inFlight_ = std::clamp<unsigned>(std::thread::hardware_concurrency(), 2, kMaxWorkers + 1) - 1;
@@ -162,13 +162,28 @@ void PngWriter::WriteRow(const uint8_t* rgba) {
     // "Up": each byte as the difference to the byte above it. RGB rows are
     // packed first, so that the difference is one plain loop over bytes.
     const uint8_t* row = rgba;
-    if (channels_ == 3) {
-        uint8_t* __restrict packed = current_.data();
-        const size_t w = static_cast<size_t>(width_);
+    const size_t w = static_cast<size_t>(width_);
+    uint8_t* __restrict packed = current_.data();
+    if (channels_ == 3 && order_ == Order::Rgba) {
         for (size_t x = 0; x < w; ++x) {
             packed[x * 3] = rgba[x * 4];
             packed[x * 3 + 1] = rgba[x * 4 + 1];
             packed[x * 3 + 2] = rgba[x * 4 + 2];
+        }
+        row = packed;
+    } else if (channels_ == 3) {
+        for (size_t x = 0; x < w; ++x) {
+            packed[x * 3] = rgba[x * 4 + 2];
+            packed[x * 3 + 1] = rgba[x * 4 + 1];
+            packed[x * 3 + 2] = rgba[x * 4];
+        }
+        row = packed;
+    } else if (order_ == Order::Bgra) {
+        for (size_t x = 0; x < w; ++x) {
+            packed[x * 4] = rgba[x * 4 + 2];
+            packed[x * 4 + 1] = rgba[x * 4 + 1];
+            packed[x * 4 + 2] = rgba[x * 4];
+            packed[x * 4 + 3] = rgba[x * 4 + 3];
         }
         row = packed;
     }

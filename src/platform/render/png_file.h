@@ -19,9 +19,12 @@ namespace kiln {
 // so the file is done about when its last row is.
 class PngWriter {
 public:
+    // Byte order of the pixels given to WriteRow: BGRA is what a window's
+    // frame reads back as without a conversion.
+    enum class Order { Rgba, Bgra };
     // Opens path for an image of width x height; alpha false writes RGB
     // (the fourth byte of every pixel is dropped).
-    PngWriter(const std::string& path, int width, int height, bool alpha);
+    PngWriter(const std::string& path, int width, int height, bool alpha, Order order = Order::Rgba);
     ~PngWriter();
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
@@ -29,7 +32,8 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-    // The next row, top to bottom: width RGBA pixels (straight alpha).
+    // The next row, top to bottom: width pixels of four bytes in the
+    // writer's order (straight alpha).
     void WriteRow(const uint8_t* rgba);
     // Completes the file once every row was written; on any failure the
     // file is removed and false returned with the reason in error().
@@ -49,6 +53,7 @@ private:
     std::FILE* file_ = nullptr;
     int width_ = 0, height_ = 0, rows_ = 0;
     int channels_ = 4;
+    Order order_ = Order::Rgba;
     int bandRows_ = 0;
     size_t inFlight_ = 1;
     uint32_t adler_ = 1;

@@ -251,12 +251,13 @@ bool RenderBackend::SavePng(const std::string& path, std::string& error) const {
         return false;
     }
     // Read and compress a band of rows at a time: no copy of the whole frame.
+    // The renderer's own order (BGRA bytes) needs no conversion on the way.
     constexpr int kBandRows = 32;
     std::vector<uint8_t> band(static_cast<size_t>(size.x) * 4 * kBandRows);
-    PngWriter writer(path, size.x, size.y, /*alpha=*/false);
+    PngWriter writer(path, size.x, size.y, /*alpha=*/false, PngWriter::Order::Bgra);
     for (int y = 0; y < size.y && writer.ok(); y += kBandRows) {
         const SDL_Rect rows{0, y, size.x, std::min(kBandRows, size.y - y)};
-        if (SDL_RenderReadPixels(renderer_, &rows, SDL_PIXELFORMAT_ABGR8888, band.data(), size.x * 4) != 0) {
+        if (SDL_RenderReadPixels(renderer_, &rows, SDL_PIXELFORMAT_ARGB8888, band.data(), size.x * 4) != 0) {
             error = std::string("cannot read the frame: ") + SDL_GetError();
             return false;
         }

@@ -257,6 +257,16 @@ TEST_F(OffscreenRender, ScreenshotWritesAPngOfTheNextFrame) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->w, 200);
     EXPECT_EQ(loaded->h, 100);
+    // Colours in their channels: the sprite in the middle, the sky at a corner.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    ASSERT_NE(rgba, nullptr);
+    auto at = [rgba](int x, int y) {
+        const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return glm::ivec3(p[0], p[1], p[2]);
+    };
+    EXPECT_EQ(at(100, 50), glm::ivec3(255, 0, 0));
+    EXPECT_EQ(at(2, 2), glm::ivec3(40, 120, 200));
+    SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
     std::filesystem::remove(path);
 
