@@ -26,14 +26,8 @@ void PutU32(uint8_t* at, uint32_t v) {
 
 // Raw deflate of one band. A band that is not the last ends with a sync
 // flush: on a byte boundary and not final, so the next band's blocks follow
-// it in the same stream.
-bool DeflateBand(const std::vector<uint8_t>& in, bool last, std::vector<uint8_t>& out) {
-    z_stream z{};
-    // An 8 KB window and a small hash: a quarter of zlib's usual state per
-    // thread, for the same size and speed on a screenshot's rows.
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -13, 6, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    // Room for a typical band; more when it does not shrink that much.
-    out.resize(in.size() / 4 + 1024);
+// it in the same stream. z is set up by Prepare and ended by its caller.
+bool DeflateBand(z_stream& z, const std::vector<uint8_t>& in, bool last, std::vector<uint8_t>& out) {
     z.next_in = const_cast<Bytef*>(in.data());
     z.avail_in = static_cast<uInt>(in.size());
     size_t produced = 0;
@@ -48,7 +42,6 @@ bool DeflateBand(const std::vector<uint8_t>& in, bool last, std::vector<uint8_t>
     }
     out.resize(produced);
     const bool allIn = z.avail_in == 0;
-    deflateEnd(&z);
     return last ? r == Z_STREAM_END : allIn && (r == Z_OK || r == Z_BUF_ERROR);
 }
 
@@ -57,10 +50,24 @@ bool DeflateBand(const std::vector<uint8_t>& in, bool last, std::vector<uint8_t>
 struct PngWriter::Band {
     std::vector<uint8_t> filtered;
     std::vector<uint8_t> deflated;
+    z_stream z{};
+    bool zReady = false;
     std::thread worker;
     bool ok = false;
+    // The compressor's state and output are allocated here, on the thread
+    // that reads the rows: a worker that allocates nothing gets no memory
+    // pool of its own, and the main pool reuses what the frame freed.
+    bool Prepare() {
+        // An 8 KB window and a small hash: a quarter of zlib's usual state
+        // per band, for the same size and speed on a screenshot's rows.
+        zReady = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -13, 6, Z_DEFAULT_STRATEGY) == Z_OK;
+        // Room for a typical band; more when it does not shrink that much.
+        deflated.resize(filtered.size() / 4 + 1024);
+        return zReady;
+    }
     ~Band() {
         if (worker.joinable()) worker.join();
+        if (zReady) deflateEnd(&z);
     }
 };
 
@@ -140,15 +147,18 @@ void PngWriter::Submit(bool last) {
     adler_ = static_cast<uint32_t>(adler32(adler_, band->filtered.data(), static_cast<uInt>(band->filtered.size())));
     Band* b = band.get();
     bool started = false;
-    if (!last) {
+    if (!b->Prepare()) {
+        Fail("compression failed");
+        started = true;  // nothing to deflate
+    } else if (!last) {
         try {
-            b->worker = std::thread([b] { b->ok = DeflateBand(b->filtered, false, b->deflated); });
+            b->worker = std::thread([b] { b->ok = DeflateBand(b->z, b->filtered, false, b->deflated); });
             started = true;
         } catch (const std::system_error&) {
             // No thread to be had: this one deflates it.
         }
     }
-    if (!started) b->ok = DeflateBand(b->filtered, last, b->deflated);
+    if (!started) b->ok = DeflateBand(b->z, b->filtered, last, b->deflated);
     pending_.push_back(std::move(band));
     while (pending_.size() > (last ? 0 : inFlight_)) WriteOldest();
     if (!last) {
