@@ -11,9 +11,11 @@
 namespace kiln {
 namespace {
 
-// Filtered bytes of one band: a 1280x720 screenshot is about twenty bands,
-// and each stays under the size the allocator maps on its own.
-constexpr size_t kBandBytes = 120 * 1024;
+// Filtered bytes of one band: a 1280x720 screenshot is about forty-five
+// bands. Small ones keep the bands in flight light (they are alive when
+// the first frame's memory peaks) and under the size the allocator maps on
+// its own.
+constexpr size_t kBandBytes = 60 * 1024;
 // Bands deflated at once besides the rows being read.
 constexpr unsigned kMaxWorkers = 3;
 
