@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 #include "data/json_text.h"
@@ -16,6 +17,8 @@
 #include "race/ball_manager.h"
 #include "race/dunes_manager.h"
 #include "race/players_manager.h"
+#include "race/slam_crash_judge.h"
+#include "race/touch_source.h"
 #include "storage/data_folder.h"
 
 namespace {
@@ -34,6 +37,33 @@ public:
     void Release() { kiln::HoldLogOutput(false); }
 };
 
+// Careless players: one never lets go of the touch; the other, asked once
+// a frame, turns it over with a chance of 1 in 24 (holds and pauses of 0.4 s
+// on average), drawn from its own generator so the race's draws stay the
+// seed's.
+class HeldTouch : public TouchSource {
+public:
+    bool touching() const override { return true; }
+};
+
+class RandomTouch : public TouchSource {
+public:
+    explicit RandomTouch(uint64_t seed) : state_(seed) {}
+    bool touching() const override {
+        // splitmix64
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        if (z % 24 == 0) on_ = !on_;
+        return on_;
+    }
+
+private:
+    mutable uint64_t state_;
+    mutable bool on_ = false;
+};
+
 std::string EnvironmentName() {
     const DunesManager* dm = DunesManager::instance;
     const RaceContent* content = ShippedRaceContent();
@@ -48,6 +78,9 @@ int RunHeadlessRace(const ProgramOptions& options) {
     HeldLogOutput log;
     const auto wallStart = std::chrono::steady_clock::now();
 
+    // These outlive the racer that reads them.
+    HeldTouch held;
+    RandomTouch random(options.seed);
     RaceSession session(options.seed);
     // No renderer: the spectators' dance, the coins' and the ball's spin
     // are left out.
@@ -61,6 +94,8 @@ int RunHeadlessRace(const ProgramOptions& options) {
         return kExitFailed;
     }
     if (options.autoplay) session.EnableAutoplay();
+    if (options.holdTouch) session.SetTouchSource(&held);
+    if (options.randomTouch) session.SetTouchSource(&random);
     kiln::World& world = session.world();
     // Saves come once a second of real time, as in a window, not once a
     // second of this clock that runs a thousand times faster; what waits is
@@ -98,6 +133,13 @@ int RunHeadlessRace(const ProgramOptions& options) {
     out["setupMilliseconds"] = setupMs;
     out["raceMilliseconds"] = raceMs;
     out["landed"] = landed;
+    // A race ends in the landing zone ("win", whatever the place) or in a
+    // crash ("loss"); "" when it did not end.
+    const bool crashed = player && player->dead;
+    out["outcome"] = landed ? "win" : crashed ? "loss" : "";
+    // The hardest hit of the player's racer against the crash threshold.
+    const SlamCrashJudge* crash = world.Find<SlamCrashJudge>();
+    out["hardestHit"] = crash ? crash->hardestHit : 0.0f;
     // The standings as the rows show them: whole feet.
     kiln::json::Json standings = kiln::json::Json::array();
     int playerPlace = 0;

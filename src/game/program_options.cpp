@@ -34,6 +34,10 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string
             out.race = true;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a == "--hold-touch") {
+            out.holdTouch = true;
+        } else if (a == "--random-touch") {
+            out.randomTouch = true;
         } else if (a == "--json") {
             out.json = true;
         } else if (a == "--developer") {
@@ -91,6 +95,12 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& out, std::string
         error = "--loading-screen starts the route: it takes neither --race nor --headless without --script";
         return false;
     }
+    if ((out.holdTouch || out.randomTouch) &&
+        (out.autoplay || (out.holdTouch && out.randomTouch) || !out.headless || !out.race)) {
+        // One player at a time, and only the headless race takes a scripted touch.
+        error = "--hold-touch and --random-touch are for a --headless --race, one of them, without --autoplay";
+        return false;
+    }
     if (out.headless && !out.screenshot.empty()) {
         // Headless runs draw nothing; the offscreen picture is the window run's.
         error = "--screenshot is not taken by a --headless run; leave out --headless to render offscreen";
@@ -105,6 +115,8 @@ const char* ProgramUsage() {
            "                       the whole loop (menu, race, dialogue, menu)\n"
            "  --race               go straight to a race\n"
            "  --autoplay           the autoplay policy plays the player's racer\n"
+           "  --hold-touch         headless race: the player holds the touch the whole race\n"
+           "  --random-touch       headless race: the player presses and lets go at random (by the seed)\n"
            "  --seed S             the race's random seed, 0 to 18446744073709551615 (default 1)\n"
            "  --json               the headless race's result as one line of JSON\n"
            "  --frames N           headless splash: run N frames (default: until initialised)\n"

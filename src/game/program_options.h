@@ -8,6 +8,8 @@ struct ProgramOptions {
     long frames = -1;  // headless splash run: number of frames, -1 = until done
     bool race = false;
     bool autoplay = false;
+    bool holdTouch = false;    // --hold-touch: the headless race's player never lets go
+    bool randomTouch = false;  // --random-touch: presses and lets go at random moments
     uint64_t seed = 1;
     bool json = false;
     bool developer = false;

@@ -257,6 +257,8 @@ bool ReadTable(const Json& j, RaceContent& out, std::string& error) {
     c.landingFloorY = r.Number(j, "", "landingFloorY", c.landingFloorY, -100.0, 100.0);
     c.markerSpacing = r.Number(j, "", "markerSpacing", c.markerSpacing, 1.0, 100.0);
     c.surfaceStep = r.Number(j, "", "surfaceStep", c.surfaceStep, RaceContentRanges::kMinSurfaceStep, 5.0);
+    c.crashSpeedLoss = r.Number(j, "", "crashSpeedLoss", c.crashSpeedLoss, RaceContentRanges::kMinCrashSpeedLoss,
+                                RaceContentRanges::kMaxCrashSpeedLoss);
     ReadBody(r, j, "racer", c.racer);
     // Rivals start from the player's body; the table may change any part.
     c.rivalBody = c.racer;

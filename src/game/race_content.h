@@ -61,6 +61,9 @@ struct RaceContent {
     float landingFloorY = 0.0f;   // top of the landing zone's floor, world metres
     float markerSpacing = 15.24f;  // metres per 100 ft of landing distance
     float surfaceStep = 0.5f;
+    // The hit (speed a contact takes out of the player's headway, m/s) from
+    // which the racer crashes and the race is lost.
+    float crashSpeedLoss = 16.0f;
     RacerBody racer;
     RacerBody rivalBody;  // "rival" in the table; the player's body where absent
     std::vector<std::string> boostStates;
@@ -86,6 +89,10 @@ struct RaceContentRanges {
     static constexpr int kMaxLandingLength = 200;
     static constexpr double kMinRadius = 0.05;
     static constexpr double kMaxRadius = 5.0;
+    // A crash lies beyond a bad landing (a speed loss above 4); above the
+    // racer's top speeds it never happens.
+    static constexpr double kMinCrashSpeedLoss = 8.0;
+    static constexpr double kMaxCrashSpeedLoss = 100.0;
 };
 
 // Reads a table from its text: false with one error naming the first field

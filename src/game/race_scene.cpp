@@ -18,6 +18,7 @@
 #include "race/dunes_manager.h"
 #include "race/landing_manager.h"
 #include "race/players_manager.h"
+#include "race/slam_crash_judge.h"
 #include "race/world_graphics_manager.h"
 #include "ui/image.h"
 
@@ -116,6 +117,10 @@ void BuildGamePlay(kiln::World& world) {
     const auto* graphics = world.Find<WorldGraphicsManager>(true);
     kiln::Entity* ball = graphics ? graphics->scene_ball.get() : nullptr;
     BuildRaceFeedback(world, player, ball);
+    // The track's one way to lose: slamming into the sand.
+    auto& crash = world.Create("SlamCrashJudge").Add<SlamCrashJudge>();
+    if (player) crash.player = player->weak<BallManager>();
+    crash.crashSpeedLoss = content->crashSpeedLoss;
     auto& watch = world.Create("RaceViewWatch").Add<RaceViewWatch>();
     if (player) watch.player = player->weak<BallManager>();
     if (ball) watch.ball = ball->weak();

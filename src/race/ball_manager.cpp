@@ -85,6 +85,7 @@ void BallManager::OnPhysicsStep() {
     }
     rigid->SetVelocity(v);
     savedMagnitude = glm::length(v);
+    savedVelocity = v;
 
     if (isGround && !InputEnabled) {
         rigid->SetGravityScale(1.5f);

@@ -49,6 +49,8 @@ public:
     bool prepareForLanding = false;
     bool jumped = false;
     float savedMagnitude = 0.0f;
+    // The velocity savedMagnitude measures: after this step's limits, before the contacts.
+    glm::vec2 savedVelocity{0.0f};
     kiln::Weak<kiln::Text> landingBonusDebugText;
     bool dead = false;
     int lastLandingBonus = 0;

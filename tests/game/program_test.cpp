@@ -82,6 +82,13 @@ TEST(ProgramCommandLine, RefusesWhatItCannotDoWithTheReason) {
         {{"--headless", "--loading-screen"},
          "--loading-screen starts the route: it takes neither --race nor --headless without --script"},
         {{"--frobnicate"}, "unknown argument: --frobnicate"},
+        // A scripted careless player is the headless race's, and only one plays.
+        {{"--headless", "--race", "--autoplay", "--hold-touch"},
+         "--hold-touch and --random-touch are for a --headless --race, one of them, without --autoplay"},
+        {{"--headless", "--race", "--hold-touch", "--random-touch"},
+         "--hold-touch and --random-touch are for a --headless --race, one of them, without --autoplay"},
+        {{"--race", "--random-touch"},
+         "--hold-touch and --random-touch are for a --headless --race, one of them, without --autoplay"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -96,6 +96,9 @@ TEST(ShippedContent, ValuesOutOfRangeRefuseTheTableNamingTheField) {
         {"/environments/1/skyColor/0", 2, "environments[1].skyColor[0]: 2 is outside 0 .. 1"},
         {"/hills/4/minWeight", 90, "hills: no hill's minWeight .. maxWeight covers the draw 85"},
         {"/clouds/0", std::string(100, 'c'), "clouds[0]: is longer than 64 bytes"},
+        // At or below a bad landing's speed loss every rough contact would crash.
+        {"/crashSpeedLoss", 4, "crashSpeedLoss: 4 is outside 8 .. 100"},
+        {"/crashSpeedLoss", 1e30, "crashSpeedLoss: 1e+30 is outside 8 .. 100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointer);
