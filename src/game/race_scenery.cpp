@@ -21,6 +21,7 @@
 #include "race/ball_manager.h"
 #include "race/camera_debug.h"
 #include "race/camera_follow.h"
+#include "race/coins_parent.h"
 #include "race/coins_rotator.h"
 #include "race/debug_gravity.h"
 #include "race/debug_panel_toggle.h"
@@ -152,11 +153,16 @@ private:
                     valleyX = x;
                 }
             }
+            // Placed and settled before their creation hooks: each coin's
+            // collider is built once, where it stays.
+            world().BeginBuild();
             kiln::Entity& group = world().Spawn(world_templates::CoinGroup(
                 {.coins = kCoinsPerGroup, .spacing = kCoinSpacing, .groundLayers = kDuneLayerMask}));
             const float startX = valleyX - 0.5f * kCoinSpacing * static_cast<float>(kCoinsPerGroup - 1);
             // Coins stay awake: a sleeping coin would not be picked up.
             group.transform().SetPosition({startX, above, 0.0f});
+            if (CoinsParent* coins = group.Get<CoinsParent>()) coins->Settle();
+            world().EndBuild();
         }
     }
 

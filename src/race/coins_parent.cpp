@@ -14,6 +14,11 @@ void Collect(kiln::Transform& t, std::vector<kiln::Transform*>& out) {
 }  // namespace
 
 void CoinsParent::OnFirstFrame() {
+    if (!settled_) Settle();
+}
+
+void CoinsParent::Settle() {
+    settled_ = true;
     Coins.clear();
     Collect(transform(), Coins);
     transform().SetParent(nullptr, true);
