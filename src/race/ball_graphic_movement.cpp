@@ -48,6 +48,14 @@ void SceneBallFollow::OnAfterFrame() {
     const kiln::Entity* graphic = graphic_.get();
     const bool shown = graphic ? graphic->activeInHierarchy() : true;
     if (sprite_) sprite_->SetEnabled(shown);
+    // The character's look rides on the ball as a child: a crashed racer's
+    // ball goes with all of it.
+    if (shown != looksShown_) {
+        looksShown_ = shown;
+        for (kiln::Transform* child : transform().children()) {
+            if (auto* look = child->entity().Get<kiln::Sprite>()) look->SetEnabled(shown);
+        }
+    }
     transform().SetPosition(graphic ? graphic->transform().position() : bm->transform().position());
     if (bm->rigid && radius > 0.0f) angle_ -= bm->rigid->velocity().x * world().time().deltaTime / radius * 57.29578f;
     transform().SetAngleZ(angle_);

@@ -51,4 +51,5 @@ private:
     kiln::Weak<kiln::Entity> graphic_;
     kiln::Sprite* sprite_ = nullptr;
     float angle_ = 0.0f;  // degrees
+    bool looksShown_ = true;
 };

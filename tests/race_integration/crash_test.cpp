@@ -23,6 +23,8 @@
 #include "race/dunes_manager.h"
 #include "race/slam_crash_judge.h"
 #include "race/touch_source.h"
+#include "race/world_graphics_manager.h"
+#include "render/sprite.h"
 #include "storage/data_folder.h"
 #include "storage/preference_store.h"
 #include "support/temp_data_folder.h"
@@ -96,6 +98,17 @@ TEST_F(RouteCrash, DivingIntoTheDunesCrashesAndTheLossDialogueOffersTheRevive) {
     EXPECT_FALSE(player->Landed);
     EXPECT_GE(Judge(world).hardestHit, Judge(world).crashSpeedLoss);
     EXPECT_FALSE(player->BallObject->activeSelf()) << "the death sequence hides the ball";
+    // What the player sees of it too, from the next frame: the scene's ball
+    // and the character's look on it.
+    world.Step(kFrame);
+    const kiln::Entity* ball = WorldGraphicsManager::instance ? WorldGraphicsManager::instance->scene_ball.get() : nullptr;
+    ASSERT_NE(ball, nullptr);
+    int looksShown = ball->Get<kiln::Sprite>()->enabled();
+    for (const kiln::Transform* child : ball->transform().children()) {
+        const auto* look = child->entity().Get<kiln::Sprite>();
+        looksShown += look && look->enabled() && child->entity().activeInHierarchy();
+    }
+    EXPECT_EQ(looksShown, 0);
 
     Lumo_GamePlay* flow = Lumo_GamePlay::instance;
     ASSERT_NE(flow, nullptr);
