@@ -65,6 +65,32 @@ glm::ivec2 RenderBackend::outputSize() const {
     return {w, h};
 }
 
+namespace {
+
+// w x h pixels of straight RGBA rows pitch pixels apart to the offscreen
+// surface's premultiplied ARGB.
+void Premultiply(const uint8_t* rgba, int pitch, int w, int h, uint32_t* out) {
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* px = rgba + static_cast<ptrdiff_t>(y) * pitch * 4;
+        for (int x = 0; x < w; ++x, px += 4) {
+            const uint32_t a = px[3];
+            auto pm = [a](uint32_t c) { return (c * a + 127u) / 255u; };
+            *out++ = a << 24 | pm(px[0]) << 16 | pm(px[1]) << 8 | pm(px[2]);
+        }
+    }
+}
+
+bool AllOpaque(const uint8_t* rgba, int pitch, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* px = rgba + static_cast<ptrdiff_t>(y) * pitch * 4;
+        for (int x = 0; x < w; ++x)
+            if (px[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 SDL_Texture* RenderBackend::Texture(std::string_view name) {
     if (name.empty()) return nullptr;
     TextureRegistry& registry = TextureRegistry::Shared();
@@ -76,11 +102,20 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     // Triangles batched with the old pixels are drawn before they change
     // (or their texture is destroyed).
     if (up.texture && up.texture == batchTexture_) Flush();
+    const uint64_t seen = up.revision;
     up.revision = revision;
     const TextureRegistry::PixelView image = revision ? registry.Pixels(name) : TextureRegistry::PixelView{};
     // New pixels of the same size (a video frame) go into the uploaded
     // texture in place: nothing is created or allocated.
     const bool inPlace = up.texture && !image.empty() && image.width == up.width && image.height == up.height;
+    TextureRegistry::PixelRect part;
+    if (inPlace && registry.ChangedSince(name, seen, part)) {
+        // Only what changed (a few new glyphs) goes up.
+        SDL_Rect r{part.x, part.y, part.w, part.h};
+        const SDL_Rect whole{0, 0, image.width, image.height};
+        if (SDL_IntersectRect(&r, &whole, &r)) UploadPart(up, image, r);
+        return up.texture;
+    }
     if (!inPlace) {
         if (up.texture) SDL_DestroyTexture(up.texture);
         up.texture = nullptr;
@@ -97,22 +132,15 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
         SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(up.texture, nullptr, image.rgba, image.width * 4);
-    const size_t bytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+    uploadedPixels_ += static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height);
     // Opaque art (sand, sky) skips blending: the software rasteriser fills
     // large hills much faster that way.
-    bool opaque = true;
-    for (size_t i = 3; i < bytes && opaque; i += 4) opaque = image.rgba[i] == 255;
-    SDL_SetTextureBlendMode(up.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    up.opaque = AllOpaque(image.rgba, image.width, image.width, image.height);
+    SDL_SetTextureBlendMode(up.texture, up.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (directFill_ && surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
         std::vector<uint32_t>& texels = texelScratch_;
-        texels.resize(bytes / 4);
-        const uint8_t* px = image.rgba;
-        for (uint32_t& t : texels) {
-            const uint32_t a = px[3];
-            auto pm = [a](uint32_t c) { return (c * a + 127u) / 255u; };
-            t = a << 24 | pm(px[0]) << 16 | pm(px[1]) << 8 | pm(px[2]);
-            px += 4;
-        }
+        texels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+        Premultiply(image.rgba, image.width, image.width, image.height, texels.data());
         if (!up.fill) up.fill = std::make_unique<FillTexture>();
         up.fill->Assign(texels.data(), image.width, image.height);
         SDL_SetTextureUserData(up.texture, up.fill.get());
@@ -121,6 +149,23 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     // need not stay resident twice.
     registry.Uploaded(name);
     return up.texture;
+}
+
+void RenderBackend::UploadPart(Uploaded& up, const TextureRegistry::PixelView& image, const SDL_Rect& r) {
+    const uint8_t* first = image.rgba + (static_cast<ptrdiff_t>(r.y) * image.width + r.x) * 4;
+    SDL_UpdateTexture(up.texture, &r, first, image.width * 4);
+    uploadedPixels_ += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
+    const bool opaque = up.opaque ? AllOpaque(first, image.width, r.w, r.h)
+                                  : AllOpaque(image.rgba, image.width, image.width, image.height);
+    if (opaque != up.opaque) {
+        up.opaque = opaque;
+        SDL_SetTextureBlendMode(up.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    if (!up.fill) return;
+    std::vector<uint32_t>& texels = texelScratch_;
+    texels.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+    Premultiply(first, image.width, r.w, r.h, texels.data());
+    up.fill->Update(texels.data(), r.x, r.y, r.w, r.h);
 }
 
 void RenderBackend::UploadRegistered() {

@@ -12,6 +12,7 @@
 
 #include "render/color.h"
 #include "render/pixel_image.h"
+#include "render/texture_registry.h"
 #include "render/triangle_fill.h"
 
 namespace kiln {
@@ -67,6 +68,8 @@ public:
 
     int drawCalls() const { return drawCalls_; }
     void ResetDrawCalls() { drawCalls_ = 0; }
+    // Texture pixels sent to the renderer so far, whole textures and parts.
+    uint64_t uploadedPixels() const { return uploadedPixels_; }
 
 private:
     RenderBackend() = default;
@@ -75,11 +78,14 @@ private:
         uint64_t revision = 0;
         int width = 0;
         int height = 0;
+        bool opaque = false;
         // Offscreen copy in the surface's format; the SDL texture's user
         // data points at it.
         std::unique_ptr<FillTexture> fill;
     };
     // True (and what to fill with) when a draw can go straight into the surface.
+    // Sends the part r of image's pixels to an uploaded texture.
+    void UploadPart(Uploaded& up, const TextureRegistry::PixelView& image, const SDL_Rect& r);
     bool FillsDirectly(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                        const FillTexture*& fill, SDL_Color& color) const;
 
@@ -95,6 +101,7 @@ private:
     SDL_Rect clip_{0, 0, 0, 0};
     bool clipped_ = false;
     int drawCalls_ = 0;
+    uint64_t uploadedPixels_ = 0;
     uint64_t registryRevision_ = 0;
     std::vector<std::string> pendingNames_;
     std::vector<uint32_t> texelScratch_;  // offscreen conversion, reused

@@ -48,7 +48,7 @@ void TextureRegistry::Register(std::string name, PixelImage image) {
     e.fixed = {};
     e.mapped = false;
     e.painted = true;
-    e.revision = ++sequence_;
+    e.ChangedWhole(++sequence_);
     ++revision_;
 }
 
@@ -59,7 +59,7 @@ void TextureRegistry::RegisterStatic(std::string name, PixelView pixels) {
     e.fixed = pixels;
     e.mapped = false;
     e.painted = false;
-    e.revision = ++sequence_;
+    e.ChangedWhole(++sequence_);
     ++revision_;
 }
 
@@ -83,7 +83,7 @@ void TextureRegistry::Register(std::string name, Painter painter) {
     e.fixed = {};
     e.mapped = false;
     e.painted = false;
-    e.revision = ++sequence_;
+    e.ChangedWhole(++sequence_);
     ++revision_;
 }
 
@@ -100,7 +100,7 @@ bool TextureRegistry::UpdatePixels(std::string_view name, const uint8_t* rgba, i
     e.fixed = {};
     e.mapped = false;
     e.painted = true;
-    e.revision = ++sequence_;
+    e.ChangedWhole(++sequence_);
     return true;
 }
 
@@ -145,7 +145,43 @@ PixelImage* TextureRegistry::MutablePixels(std::string_view name) {
 
 void TextureRegistry::MarkChanged(std::string_view name) {
     auto it = entries_.find(name);
-    if (it != entries_.end()) it->second.revision = ++sequence_;
+    if (it != entries_.end()) it->second.ChangedWhole(++sequence_);
+}
+
+void TextureRegistry::MarkChanged(std::string_view name, PixelRect rect) {
+    auto it = entries_.find(name);
+    if (it == entries_.end() || rect.empty()) return;
+    Entry& e = it->second;
+    e.revision = ++sequence_;
+    Entry::Change& slot = e.changes[e.nextChange];
+    e.forgotten = std::max(e.forgotten, slot.revision);
+    slot = {e.revision, rect};
+    e.nextChange = (e.nextChange + 1) % e.changes.size();
+}
+
+bool TextureRegistry::ChangedSince(std::string_view name, uint64_t seen, PixelRect& changed) const {
+    changed = {};
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return false;
+    const Entry& e = it->second;
+    if (seen < e.wholeRevision || seen < e.forgotten) return false;
+    int x1 = 0, y1 = 0;
+    for (const Entry::Change& c : e.changes) {
+        if (c.revision <= seen) continue;
+        if (changed.empty()) {
+            changed = c.rect;
+            x1 = c.rect.x + c.rect.w;
+            y1 = c.rect.y + c.rect.h;
+            continue;
+        }
+        x1 = std::max(x1, c.rect.x + c.rect.w);
+        y1 = std::max(y1, c.rect.y + c.rect.h);
+        changed.x = std::min(changed.x, c.rect.x);
+        changed.y = std::min(changed.y, c.rect.y);
+        changed.w = x1 - changed.x;
+        changed.h = y1 - changed.y;
+    }
+    return true;
 }
 
 void TextureRegistry::Remove(std::string_view name) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,6 +29,12 @@ public:
         bool empty() const { return width <= 0 || height <= 0 || !rgba; }
     };
 
+    // A part of a texture, in pixels.
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool empty() const { return w <= 0 || h <= 0; }
+    };
+
     static TextureRegistry& Shared();
 
     void Register(std::string name, PixelImage image);
@@ -52,6 +59,9 @@ public:
     // Null for a name not registered or a painter not yet run.
     PixelImage* MutablePixels(std::string_view name);
     void MarkChanged(std::string_view name);
+    // Only rect changed: a renderer that has the texture uploaded updates
+    // just that part.
+    void MarkChanged(std::string_view name, PixelRect rect);
     void Remove(std::string_view name);
     bool Has(std::string_view name) const;
     // The pixels, painting them now if needed; empty for an unknown name or
@@ -64,6 +74,10 @@ public:
     uint64_t revision() const { return revision_; }
     // Revision at which name's pixels last changed (0: unknown).
     uint64_t RevisionOf(std::string_view name) const;
+    // The part of name's pixels that changed after revision seen (empty when
+    // none did); false when that is not known (seen too old, the texture
+    // registered again or wholly replaced since): everything may differ.
+    bool ChangedSince(std::string_view name, uint64_t seen, PixelRect& changed) const;
     // Calls f(name) for every registered name, in name order. f must not
     // register or remove textures.
     template <class F>
@@ -79,6 +93,21 @@ private:
         bool mapped = false;  // fixed lies in a read-only file mapping
         bool painted = false;
         uint64_t revision = 0;
+        // Last revision at which everything changed, and the latest
+        // partial changes after it (oldest overwritten first).
+        uint64_t wholeRevision = 0;
+        struct Change {
+            uint64_t revision = 0;
+            PixelRect rect;
+        };
+        std::array<Change, 8> changes{};
+        size_t nextChange = 0;
+        uint64_t forgotten = 0;  // newest revision of an overwritten change
+        void ChangedWhole(uint64_t r) {
+            revision = wholeRevision = r;
+            forgotten = 0;
+            changes = {};
+        }
     };
     std::map<std::string, Entry, std::less<>> entries_;
     uint64_t revision_ = 0;

@@ -27,16 +27,8 @@ void FillTexture::Assign(const uint32_t* texels, int w, int h) {
     visibleMax = {width, height};
     clearBlocks_.clear();
     if (opaque) return;
-    // The last bordered row and column have no neighbours: never a clear block.
     clearBlocks_.assign(texels_.size(), 0);
-    const int rows = height + 2 * kBorder;
-    for (int y = 0; y + 1 < rows; ++y) {
-        const uint32_t* r0 = texels_.data() + static_cast<ptrdiff_t>(y) * stride_;
-        const uint32_t* r1 = r0 + stride_;
-        uint8_t* out = clearBlocks_.data() + static_cast<ptrdiff_t>(y) * stride_;
-        for (int x = 0; x + 1 < stride_; ++x)
-            out[x] = ((r0[x] | r0[x + 1] | r1[x] | r1[x + 1]) >> 24) == 0u ? 1 : 0;
-    }
+    MarkClearBlocks(0, 0, stride_, height + 2 * kBorder);
     visibleMin = visibleMax;
     visibleMax = {0, 0};
     for (int y = 0; y < height; ++y) {
@@ -47,6 +39,77 @@ void FillTexture::Assign(const uint32_t* texels, int w, int h) {
         }
     }
     if (visibleMax.x <= visibleMin.x) visibleMin = visibleMax = {0, 0};
+}
+
+void FillTexture::MarkClearBlocks(int x0, int y0, int x1, int y1) {
+    // The last bordered row and column have no neighbours: never a clear block.
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, stride_ - 1);
+    y1 = std::min(y1, height + 2 * kBorder - 1);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* r0 = texels_.data() + static_cast<ptrdiff_t>(y) * stride_;
+        const uint32_t* r1 = r0 + stride_;
+        uint8_t* out = clearBlocks_.data() + static_cast<ptrdiff_t>(y) * stride_;
+        for (int x = x0; x < x1; ++x) out[x] = ((r0[x] | r0[x + 1] | r1[x] | r1[x + 1]) >> 24) == 0u ? 1 : 0;
+    }
+}
+
+void FillTexture::Update(const uint32_t* texels, int x, int y, int w, int h) {
+    if (texels_.empty() || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > width || y + h > height) return;
+    // The part and, where it touches an edge, the border beyond it (edges
+    // repeat outwards).
+    const int bx0 = x == 0 ? -kBorder : x, bx1 = x + w == width ? width + kBorder : x + w;
+    const int by0 = y == 0 ? -kBorder : y, by1 = y + h == height ? height + kBorder : y + h;
+    bool partOpaque = true;
+    for (int ty = by0; ty < by1; ++ty) {
+        const uint32_t* src = texels + static_cast<ptrdiff_t>(std::clamp(ty, y, y + h - 1) - y) * w;
+        uint32_t* dst = texels_.data() + static_cast<ptrdiff_t>(ty + kBorder) * stride_ + kBorder;
+        for (int tx = bx0; tx < bx1; ++tx) {
+            const uint32_t t = src[std::clamp(tx, x, x + w - 1) - x];
+            dst[tx] = t;
+            partOpaque = partOpaque && t >> 24 == 0xFFu;
+        }
+    }
+    if (opaque && partOpaque) return;
+    if (!opaque) {
+        // It turns opaque only if no clear texel is left anywhere.
+        bool all = partOpaque;
+        for (size_t i = 0; i < texels_.size() && all; ++i) all = texels_[i] >> 24 == 0xFFu;
+        if (all) {
+            opaque = true;
+            clearBlocks_.clear();
+            visibleMin = {0, 0};
+            visibleMax = {width, height};
+            return;
+        }
+    }
+    if (opaque) {
+        // Everything outside the part is still visible.
+        opaque = false;
+        clearBlocks_.assign(texels_.size(), 0);
+        MarkClearBlocks(0, 0, stride_, height + 2 * kBorder);
+        visibleMin = {0, 0};
+        visibleMax = {width, height};
+        return;
+    }
+    MarkClearBlocks(bx0 + kBorder - 1, by0 + kBorder - 1, bx1 + kBorder, by1 + kBorder);
+    glm::ivec2 lo{width, height}, hi{0, 0};
+    for (int ty = 0; ty < h; ++ty) {
+        for (int tx = 0; tx < w; ++tx) {
+            if (texels[static_cast<ptrdiff_t>(ty) * w + tx] >> 24 == 0u) continue;
+            lo = glm::min(lo, glm::ivec2(x + tx, y + ty));
+            hi = glm::max(hi, glm::ivec2(x + tx + 1, y + ty + 1));
+        }
+    }
+    if (hi.x <= lo.x) return;
+    if (visibleMax.x <= visibleMin.x) {
+        visibleMin = lo;
+        visibleMax = hi;
+    } else {
+        visibleMin = glm::min(visibleMin, lo);
+        visibleMax = glm::max(visibleMax, hi);
+    }
 }
 
 namespace {

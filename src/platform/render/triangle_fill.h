@@ -34,6 +34,10 @@ struct FillTexture {
 
     // Copies w x h texels (rows top to bottom) and sets opaque from them.
     void Assign(const uint32_t* texels, int w, int h);
+    // Replaces the texels of the part (x, y, w, h) of an assigned texture
+    // with w x h texels: the same result as assigning the whole, except that
+    // the visible bounds may stay wider than they need to.
+    void Update(const uint32_t* texels, int x, int y, int w, int h);
     // Texel (x, y) for x in [-kBorder, width + kBorder), y likewise: the
     // edges repeat outwards so samples just outside need no clamping.
     const uint32_t* origin() const { return texels_.data() + kBorder * stride_ + kBorder; }
@@ -48,6 +52,8 @@ struct FillTexture {
     static constexpr int kBorder = 2;
 
 private:
+    // Clear blocks at bordered positions [x0, x1) x [y0, y1).
+    void MarkClearBlocks(int x0, int y0, int x1, int y1);
     std::vector<uint32_t> texels_;
     std::vector<uint8_t> clearBlocks_;
     int stride_ = 0;

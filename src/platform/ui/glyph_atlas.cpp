@@ -98,7 +98,17 @@ bool GlyphAtlas::Ensure(Size& size, int pixelSize, uint32_t cp) {
     g.y = y;
     g.w = bitmap.width;
     g.h = bitmap.rows;
-    changed_ = true;
+    if (changedX1_ <= changedX0_) {
+        changedX0_ = x;
+        changedY0_ = y;
+        changedX1_ = x + g.w;
+        changedY1_ = y + g.h;
+    } else {
+        changedX0_ = std::min(changedX0_, x);
+        changedY0_ = std::min(changedY0_, y);
+        changedX1_ = std::max(changedX1_, x + g.w);
+        changedY1_ = std::max(changedY1_, y + g.h);
+    }
     return true;
 }
 
@@ -116,9 +126,10 @@ int GlyphAtlas::PaintAhead(int budget) {
 }
 
 void GlyphAtlas::Publish() {
-    if (!changed_) return;
-    changed_ = false;
-    TextureRegistry::Shared().MarkChanged(name_);
+    if (changedX1_ <= changedX0_) return;
+    TextureRegistry::Shared().MarkChanged(
+        name_, {changedX0_, changedY0_, changedX1_ - changedX0_, changedY1_ - changedY0_});
+    changedX0_ = changedY0_ = changedX1_ = changedY1_ = 0;
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {

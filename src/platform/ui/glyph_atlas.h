@@ -57,7 +57,7 @@ public:
     // use; returns how many it painted.
     int PaintAhead(int budget);
     // Tells the registry about glyphs painted since the last call (one
-    // upload however many there were).
+    // upload of the part they cover however many there were).
     void Publish();
 
     const std::string& texture() const { return name_; }
@@ -85,7 +85,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     int painted_ = 0;
-    bool changed_ = false;
+    // Pixels painted since the last Publish: [x0, x1) x [y0, y1), empty when x1 <= x0.
+    int changedX0_ = 0, changedY0_ = 0, changedX1_ = 0, changedY1_ = 0;
 };
 
 }  // namespace kiln

@@ -10,6 +10,7 @@
 #include "core/world.h"
 #include "render/camera.h"
 #include "render/mesh_renderer.h"
+#include "render/render_backend.h"
 #include "render/particle_system.h"
 #include "render/render_service.h"
 #include "render/render_settings.h"
@@ -143,6 +144,70 @@ TEST_F(OffscreenRender, TexturesComeFromTheRegistryByName) {
     img = render.ReadFrame();
     EXPECT_EQ(Pixel(img, 70, 50), glm::ivec3(0, 0, 255));
     TextureRegistry::Shared().Remove("test_checker");
+}
+
+// A texture already uploaded sends only the part marked changed; one
+// registered again (the same size or grown) goes up whole. Both with our
+// filler and with SDL's own renderer.
+TEST(TextureUpload, OnlyTheChangedPartGoesUpAndARegisteredTextureWhole) {
+    for (const bool directFill : {true, false}) {
+        SCOPED_TRACE(directFill ? "our filler" : "SDL renderer");
+        RenderSettings::Current().fog = false;
+        RenderService render(RenderConfig{.width = 200, .height = 100, .offscreen = true, .directFill = directFill});
+        ASSERT_TRUE(render.ok()) << render.error();
+        World world;
+        Entity& cam = world.Create("Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetPosition({0, 0, -10});
+        Camera& camera = cam.Add<Camera>();
+        camera.orthographicSize = 5.0f;
+        camera.backgroundColor = ColorFromBytes(40, 120, 200);
+        world.AddService(render);
+        // 16 x 16 texels over 80 x 80 pixels: clear on the left, yellow on the right.
+        PixelImage image(16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 8; x < 16; ++x) image.Set(x, y, ColorFromBytes(255, 255, 0));
+        TextureRegistry& registry = TextureRegistry::Shared();
+        registry.Register("test_parts", image);
+        Entity& e = world.Create("Sprite");
+        Sprite& s = e.Add<Sprite>();
+        s.size = {8, 8};
+        s.texture = "test_parts";
+        world.Step(1.0 / 60.0);
+        const auto pixel = [](const PixelImage& img, int x, int y) {
+            return glm::ivec3(glm::round(glm::vec3(img.At(x, y)) * 255.0f));
+        };
+        EXPECT_EQ(pixel(render.ReadFrame(), 77, 50), glm::ivec3(40, 120, 200));
+
+        // Blue into four columns of the clear half.
+        PixelImage* pixels = registry.MutablePixels("test_parts");
+        ASSERT_NE(pixels, nullptr);
+        for (int y = 4; y < 12; ++y)
+            for (int x = 2; x < 6; ++x) pixels->Set(x, y, ColorFromBytes(0, 0, 255));
+        const PixelImage changed = *pixels;
+        uint64_t uploaded = render.backend().uploadedPixels();
+        registry.MarkChanged("test_parts", {2, 4, 4, 8});
+        world.Step(1.0 / 60.0);
+        EXPECT_EQ(render.backend().uploadedPixels() - uploaded, 4u * 8u);
+        const PixelImage partly = render.ReadFrame();
+        EXPECT_EQ(pixel(partly, 77, 50), glm::ivec3(0, 0, 255));
+        EXPECT_EQ(pixel(partly, 122, 50), glm::ivec3(255, 255, 0));
+        EXPECT_EQ(pixel(partly, 62, 50), glm::ivec3(40, 120, 200));
+
+        uploaded = render.backend().uploadedPixels();
+        registry.Register("test_parts", changed);
+        world.Step(1.0 / 60.0);
+        EXPECT_EQ(render.backend().uploadedPixels() - uploaded, 16u * 16u);
+        const PixelImage whole = render.ReadFrame();
+        EXPECT_EQ(partly.rgba, whole.rgba) << "a part uploaded draws as the whole texture does";
+
+        uploaded = render.backend().uploadedPixels();
+        registry.Register("test_parts", PixelImage(32, 16));
+        world.Step(1.0 / 60.0);
+        EXPECT_EQ(render.backend().uploadedPixels() - uploaded, 32u * 16u);
+        registry.Remove("test_parts");
+        RenderSettings::Current().fog = true;
+    }
 }
 
 // Painting is paid before the frame that first shows a texture: every

@@ -276,6 +276,72 @@ TEST(TriangleFill, ClearMarginsAroundAPictureAreSkippedWithoutChangingAPixel) {
     }
 }
 
+// A texture updated in parts fills exactly as the same texels assigned
+// whole: the edges that repeat outwards, the clear blocks and whether it is
+// opaque follow the part.
+TEST(TriangleFill, APartUpdatedFillsAsTheWholeAssigned) {
+    const int w = 12, h = 10;
+    uint32_t seed = 4242u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto texel = [&](bool clear, bool opaque) -> uint32_t {
+        if (clear) return 0u;
+        const uint32_t a = opaque ? 255u : 1u + next() % 254u;
+        return a << 24 | (next() % (a + 1)) << 16 | (next() % (a + 1)) << 8 | (next() % (a + 1));
+    };
+    enum Start { kClear, kOpaque, kMixed };
+    struct Case {
+        Start start;
+        SDL_Rect part;
+        bool clear, opaque;  // of the new texels
+    };
+    const Case cases[] = {
+        {kClear, {3, 2, 4, 3}, false, false},  {kClear, {0, 0, 2, 2}, false, true},
+        {kClear, {9, 7, 3, 3}, false, false},  {kMixed, {0, 4, 12, 2}, true, false},
+        {kMixed, {5, 0, 3, 10}, false, false}, {kOpaque, {2, 2, 3, 3}, false, true},
+        {kOpaque, {10, 0, 2, 10}, true, false}, {kMixed, {0, 0, 12, 10}, false, true},
+        {kOpaque, {0, 8, 5, 2}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> texels(static_cast<size_t>(w * h));
+        for (uint32_t& t : texels) t = texel(c.start == kClear || (c.start == kMixed && next() % 2), c.start == kOpaque);
+        FillTexture parted;
+        parted.Assign(texels.data(), w, h);
+        std::vector<uint32_t> part(static_cast<size_t>(c.part.w * c.part.h));
+        for (uint32_t& t : part) t = texel(c.clear, c.opaque);
+        for (int y = 0; y < c.part.h; ++y)
+            for (int x = 0; x < c.part.w; ++x)
+                texels[static_cast<size_t>((c.part.y + y) * w + c.part.x + x)] = part[static_cast<size_t>(y * c.part.w + x)];
+        parted.Update(part.data(), c.part.x, c.part.y, c.part.w, c.part.h);
+        FillTexture whole;
+        whole.Assign(texels.data(), w, h);
+        const int index = static_cast<int>(&c - cases);
+        EXPECT_EQ(parted.opaque, whole.opaque) << "case " << index;
+        // Stretched and turned, reaching past every edge of the texture.
+        for (const float turn : {0.0f, 0.5f}) {
+            Canvas a, b;
+            for (size_t i = 0; i < a.pixels.size(); ++i) a.pixels[i] = b.pixels[i] = next() * 0x101u;
+            const glm::vec2 centre(32.0f, 24.0f);
+            const glm::vec2 ax = glm::vec2(std::cos(turn), std::sin(turn)) * 4.0f;
+            const glm::vec2 ay = glm::vec2(-std::sin(turn), std::cos(turn)) * 4.0f;
+            SDL_Vertex v[4];
+            const float uv[4][2] = {{-0.1f, -0.1f}, {1.1f, -0.1f}, {1.1f, 1.1f}, {-0.1f, 1.1f}};
+            for (int k = 0; k < 4; ++k) {
+                const glm::vec2 p = centre + ax * (uv[k][0] * w - w / 2.0f) + ay * (uv[k][1] * h - h / 2.0f);
+                v[k] = SDL_Vertex{{p.x, p.y}, {255, 255, 255, 255}, {uv[k][0], uv[k][1]}};
+            }
+            const int indices[] = {0, 1, 2, 0, 2, 3};
+            FillTriangles(a.Target(), &parted, {255, 255, 255, 255}, v, 4, indices, 6);
+            FillTriangles(b.Target(), &whole, {255, 255, 255, 255}, v, 4, indices, 6);
+            int differing = 0;
+            for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+            EXPECT_EQ(differing, 0) << "case " << index << " turn " << turn;
+        }
+    }
+}
+
 // Sprites are drawn by SDL and opaque meshes straight into the surface:
 // a mesh must still cover what lies behind it and stay under what is in front.
 TEST(TriangleFill, OpaqueMeshesKeepTheirPlaceInTheDrawingOrder) {

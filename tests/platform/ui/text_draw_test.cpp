@@ -114,6 +114,41 @@ TEST(TextDraw, GlyphsPaintedBeforeTheTextureGrowsDrawTheSameAfter) {
     EXPECT_EQ(differing, 0);
 }
 
+// Glyphs a text adds to an uploaded glyph texture go up as the part they
+// cover, and the text draws as a painter that had them from the start draws it.
+TEST(TextDraw, GlyphsAddedLaterGoUpAsAPartAndDrawTheSame) {
+    for (const bool directFill : {true, false}) {
+        SCOPED_TRACE(directFill ? "our filler" : "SDL renderer");
+        RenderService render(RenderConfig{.width = 400, .height = 100, .offscreen = true, .directFill = directFill});
+        ASSERT_TRUE(render.ok());
+        World world;
+        Text& text = world.Create("Label").Add<Text>();
+        text.fontSize = 30;
+        const auto draw = [&](TextPainter& painter) {
+            render.backend().Clear(Color(0, 0, 0, 1));
+            painter.Draw(render.backend(), text, {0, 0, 400, 100}, 1.0f, 1.0f);
+            render.backend().Flush();
+            return render.ReadFrame();
+        };
+        TextPainter later;
+        text.SetText("Sand");
+        draw(later);
+        const uint64_t uploaded = render.backend().uploadedPixels();
+        text.SetText("Sandglide");
+        const PixelImage added = draw(later);
+        const uint64_t part = render.backend().uploadedPixels() - uploaded;
+        EXPECT_GT(part, 0u);
+        // The first glyph texture is 256 x 128.
+        EXPECT_LT(part, 256u * 128u / 4u);
+        TextPainter fresh;
+        const PixelImage reference = draw(fresh);
+        ASSERT_GT(CountNear(reference, {255, 255, 255}), 100);
+        int differing = 0;
+        for (size_t i = 0; i < added.rgba.size(); ++i) differing += added.rgba[i] != reference.rgba[i];
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(TextDraw, LinesAlignOnTheirOwnAndPopUpsScaleAboutTheCentre) {
     World world;
     RenderService render(RenderConfig{.width = 400, .height = 200, .offscreen = true});
