@@ -108,14 +108,13 @@ SDL_Texture* RenderBackend::Texture(std::string_view name) {
     // New pixels of the same size (a video frame) go into the uploaded
     // texture in place: nothing is created or allocated.
     const bool inPlace = up.texture && !image.empty() && image.width == up.width && image.height == up.height;
-    TextureRegistry::PixelRect part;
-    if (inPlace && registry.ChangedSince(name, seen, part)) {
-        // Only what changed (a few new glyphs) goes up.
-        SDL_Rect r{part.x, part.y, part.w, part.h};
-        const SDL_Rect whole{0, 0, image.width, image.height};
-        if (SDL_IntersectRect(&r, &whole, &r)) UploadPart(up, image, r);
+    // Only what changed (a few new glyphs) goes up.
+    if (inPlace && registry.ForEachChangeSince(name, seen, [&](const TextureRegistry::PixelRect& part) {
+            SDL_Rect r{part.x, part.y, part.w, part.h};
+            const SDL_Rect whole{0, 0, image.width, image.height};
+            if (SDL_IntersectRect(&r, &whole, &r)) UploadPart(up, image, r);
+        }))
         return up.texture;
-    }
     if (!inPlace) {
         if (up.texture) SDL_DestroyTexture(up.texture);
         up.texture = nullptr;

@@ -159,31 +159,6 @@ void TextureRegistry::MarkChanged(std::string_view name, PixelRect rect) {
     e.nextChange = (e.nextChange + 1) % e.changes.size();
 }
 
-bool TextureRegistry::ChangedSince(std::string_view name, uint64_t seen, PixelRect& changed) const {
-    changed = {};
-    auto it = entries_.find(name);
-    if (it == entries_.end()) return false;
-    const Entry& e = it->second;
-    if (seen < e.wholeRevision || seen < e.forgotten) return false;
-    int x1 = 0, y1 = 0;
-    for (const Entry::Change& c : e.changes) {
-        if (c.revision <= seen) continue;
-        if (changed.empty()) {
-            changed = c.rect;
-            x1 = c.rect.x + c.rect.w;
-            y1 = c.rect.y + c.rect.h;
-            continue;
-        }
-        x1 = std::max(x1, c.rect.x + c.rect.w);
-        y1 = std::max(y1, c.rect.y + c.rect.h);
-        changed.x = std::min(changed.x, c.rect.x);
-        changed.y = std::min(changed.y, c.rect.y);
-        changed.w = x1 - changed.x;
-        changed.h = y1 - changed.y;
-    }
-    return true;
-}
-
 void TextureRegistry::Remove(std::string_view name) {
     auto it = entries_.find(name);
     if (it == entries_.end()) return;

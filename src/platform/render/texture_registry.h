@@ -74,10 +74,17 @@ public:
     uint64_t revision() const { return revision_; }
     // Revision at which name's pixels last changed (0: unknown).
     uint64_t RevisionOf(std::string_view name) const;
-    // The part of name's pixels that changed after revision seen (empty when
-    // none did); false when that is not known (seen too old, the texture
-    // registered again or wholly replaced since): everything may differ.
-    bool ChangedSince(std::string_view name, uint64_t seen, PixelRect& changed) const;
+    // Calls f(rect) for every part of name's pixels marked changed after
+    // revision seen; false (and no call) when that is not known (seen too
+    // old, the texture registered again or wholly replaced since).
+    template <class F>
+    bool ForEachChangeSince(std::string_view name, uint64_t seen, F&& f) const {
+        auto it = entries_.find(name);
+        if (it == entries_.end() || seen < it->second.wholeRevision || seen < it->second.forgotten) return false;
+        for (const auto& c : it->second.changes)
+            if (c.revision > seen) f(c.rect);
+        return true;
+    }
     // Calls f(name) for every registered name, in name order. f must not
     // register or remove textures.
     template <class F>
@@ -100,7 +107,7 @@ private:
             uint64_t revision = 0;
             PixelRect rect;
         };
-        std::array<Change, 8> changes{};
+        std::array<Change, 16> changes{};
         size_t nextChange = 0;
         uint64_t forgotten = 0;  // newest revision of an overwritten change
         void ChangedWhole(uint64_t r) {

@@ -98,17 +98,6 @@ bool GlyphAtlas::Ensure(Size& size, int pixelSize, uint32_t cp) {
     g.y = y;
     g.w = bitmap.width;
     g.h = bitmap.rows;
-    if (changedX1_ <= changedX0_) {
-        changedX0_ = x;
-        changedY0_ = y;
-        changedX1_ = x + g.w;
-        changedY1_ = y + g.h;
-    } else {
-        changedX0_ = std::min(changedX0_, x);
-        changedY0_ = std::min(changedY0_, y);
-        changedX1_ = std::max(changedX1_, x + g.w);
-        changedY1_ = std::max(changedY1_, y + g.h);
-    }
     return true;
 }
 
@@ -126,10 +115,11 @@ int GlyphAtlas::PaintAhead(int budget) {
 }
 
 void GlyphAtlas::Publish() {
-    if (changedX1_ <= changedX0_) return;
-    TextureRegistry::Shared().MarkChanged(
-        name_, {changedX0_, changedY0_, changedX1_ - changedX0_, changedY1_ - changedY0_});
-    changedX0_ = changedY0_ = changedX1_ = changedY1_ = 0;
+    for (Shelf& s : shelves_) {
+        if (s.changedTo <= s.changedFrom) continue;
+        TextureRegistry::Shared().MarkChanged(name_, {s.changedFrom, s.y, s.changedTo - s.changedFrom, s.height});
+        s.changedFrom = s.changedTo = 0;
+    }
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
@@ -144,13 +134,15 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
         }
         const int bottom = shelves_.empty() ? 0 : shelves_.back().y + shelves_.back().height;
         if (!best && w <= width_ && bottom + h <= height_) {
-            shelves_.push_back({bottom, h, 0});
+            shelves_.push_back({bottom, h, 0, 0, 0});
             best = &shelves_.back();
         }
         if (best) {
             x = best->used;
             y = best->y;
+            if (best->changedTo <= best->changedFrom) best->changedFrom = x;
             best->used += w;
+            best->changedTo = best->used;
             return true;
         }
         if (!Grow(w)) return false;

@@ -56,8 +56,8 @@ public:
     // Paints up to budget printable ASCII glyphs not in yet, of the sizes in
     // use; returns how many it painted.
     int PaintAhead(int budget);
-    // Tells the registry about glyphs painted since the last call (one
-    // upload of the part they cover however many there were).
+    // Tells the registry about glyphs painted since the last call: one
+    // part of a shelf each however many there were, so renderers upload only those.
     void Publish();
 
     const std::string& texture() const { return name_; }
@@ -71,8 +71,11 @@ private:
         int y = 0;
         int height = 0;
         int used = 0;
+        // Columns painted since the last Publish: [changedFrom, changedTo).
+        int changedFrom = 0, changedTo = 0;
     };
     bool OpenFont();
+    // The shelf it placed into is marked changed from x to x + w.
     bool Place(int w, int h, int& x, int& y);
     // Doubles the texture's width or height; false when it is at its largest.
     bool Grow(int needWidth);
@@ -85,8 +88,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     int painted_ = 0;
-    // Pixels painted since the last Publish: [x0, x1) x [y0, y1), empty when x1 <= x0.
-    int changedX0_ = 0, changedY0_ = 0, changedX1_ = 0, changedY1_ = 0;
 };
 
 }  // namespace kiln
