@@ -68,6 +68,9 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return live_; }
+    // The class overrides a contact (begin/stay/end) or a trigger hook.
+    bool hearsContacts() const { return (hooks_ & kContactHook) != 0; }
+    bool hearsTriggers() const { return (hooks_ & kTriggerHook) != 0; }
     bool destroyed() const { return destroyRequested_; }
 
     template <class T>
@@ -119,13 +122,32 @@ private:
 
     // Which per-frame hooks the concrete class overrides, so the loop only
     // visits components that have work in that step.
-    enum HookBits : uint8_t { kFrameHook = 1, kAfterFrameHook = 2, kPhysicsHook = 4 };
+    enum HookBits : uint8_t {
+        kFrameHook = 1,
+        kAfterFrameHook = 2,
+        kPhysicsHook = 4,
+        // Contact and trigger hooks: a contact is told only to components
+        // (and entities) that hear it.
+        kContactHook = 8,
+        kTriggerHook = 16
+    };
     template <class T>
     static constexpr uint8_t HooksOf() {
+        using ContactHook = void (Component::*)(const Contact&);
+        using TriggerHook = void (Component::*)(const TriggerContact&);
         uint8_t bits = 0;
         if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) bits |= kFrameHook;
         if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), void (Component::*)()>) bits |= kAfterFrameHook;
         if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) bits |= kPhysicsHook;
+        if constexpr (!std::is_same_v<decltype(&T::OnContactBegin), ContactHook> ||
+                      !std::is_same_v<decltype(&T::OnContactStay), ContactHook> ||
+                      !std::is_same_v<decltype(&T::OnContactEnd), ContactHook>) {
+            bits |= kContactHook;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+                      !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) {
+            bits |= kTriggerHook;
+        }
         return bits;
     }
 

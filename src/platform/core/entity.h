@@ -48,6 +48,7 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& c = *owned;
         owned->hooks_ = Component::HooksOf<T>();
+        componentHooks_ |= owned->hooks_;
         Attach(std::move(owned));
         return c;
     }
@@ -93,6 +94,10 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Some component ever added here hears contacts or triggers: the others
+    // need not be told (a removed one only costs a look).
+    bool hearsContacts() const { return (componentHooks_ & Component::kContactHook) != 0; }
+    bool hearsTriggers() const { return (componentHooks_ & Component::kTriggerHook) != 0; }
 
 private:
     friend class World;
@@ -112,6 +117,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool persistent_ = false;
+    uint8_t componentHooks_ = 0;  // the hook bits of every component added
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
     std::vector<std::unique_ptr<Component>> components_;
 };

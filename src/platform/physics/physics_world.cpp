@@ -30,10 +30,11 @@ bool Alive(const Collider* c) { return c && !c->destroyed() && c->fixture(); }
 
 // By index: a handler may add components to the entity it is told about.
 void Notify(Entity& entity, const Contact& contact, int kind) {
+    if (!entity.hearsContacts()) return;
     const auto& comps = entity.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component& c = *comps[i];
-        if (!c.isActiveAndEnabled()) continue;
+        if (!c.hearsContacts() || !c.isActiveAndEnabled()) continue;
         switch (kind) {
             case 0: c.OnContactBegin(contact); break;
             case 1: c.OnContactStay(contact); break;
@@ -43,10 +44,11 @@ void Notify(Entity& entity, const Contact& contact, int kind) {
 }
 
 void NotifyTrigger(Entity& entity, const TriggerContact& contact, bool enter) {
+    if (!entity.hearsTriggers()) return;
     const auto& comps = entity.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component& c = *comps[i];
-        if (!c.isActiveAndEnabled()) continue;
+        if (!c.hearsTriggers() || !c.isActiveAndEnabled()) continue;
         if (enter) {
             c.OnTriggerEnter(contact);
         } else {

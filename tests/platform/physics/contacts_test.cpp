@@ -60,6 +60,27 @@ TEST_F(PhysicsTest, HandlersMayChangeBodiesDuringDelivery) {
     EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
 }
 
+// Contacts go only to components whose class has a contact or trigger
+// hook: one inherited from a base class counts, and a component without
+// hooks beside it changes nothing.
+class InheritedLog : public ContactLog {};
+class Silent : public kiln::Component {};
+
+TEST_F(PhysicsTest, HooksInheritedFromABaseClassAreHeard) {
+    Floor(0.0f);
+    kiln::Entity& zone = world.Create("zone");
+    zone.transform().SetPosition({0, 3, 0});
+    zone.Add<kiln::BoxCollider>(glm::vec2(4.0f, 1.0f), kiln::ColliderSettings{.isTrigger = true});
+    kiln::Entity& ball = Ball({0, 5.0f});
+    ball.Add<Silent>();
+    auto& log = ball.Add<InheritedLog>();
+    StepFrames(120);
+    EXPECT_EQ(log.Count("enter:zone"), 1);
+    EXPECT_EQ(log.Count("exit:zone"), 1);
+    EXPECT_EQ(log.Count("begin:floor"), 1);
+    EXPECT_GT(log.Count("stay:floor"), 0);
+}
+
 TEST_F(PhysicsTest, TriggerReportsEnterAndExitWithoutStopping) {
     kiln::Entity& zone = world.Create("zone");
     zone.transform().SetPosition({0, -3, 0});
