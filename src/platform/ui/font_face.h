@@ -39,6 +39,9 @@ public:
     bool Metrics(int pixelSize, LineMetrics& out);
     // False when the font has no glyph for the code point (or it fails).
     bool Render(int pixelSize, uint32_t codePoint, GlyphBitmap& out);
+    // Gives back the pages of the font file read so far (the glyphs painted
+    // are in the atlas); the next glyph reads what it needs again.
+    void ReleasePages() { ReleaseMappedPages(file_.data(), file_.size()); }
 
 private:
     bool UseSize(int pixelSize);

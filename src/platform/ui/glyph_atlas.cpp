@@ -115,11 +115,14 @@ int GlyphAtlas::PaintAhead(int budget) {
 }
 
 void GlyphAtlas::Publish() {
+    bool changed = false;
     for (Shelf& s : shelves_) {
         if (s.changedTo <= s.changedFrom) continue;
         TextureRegistry::Shared().MarkChanged(name_, {s.changedFrom, s.y, s.changedTo - s.changedFrom, s.height});
         s.changedFrom = s.changedTo = 0;
+        changed = true;
     }
+    if (changed && font_) font_->ReleasePages();
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
