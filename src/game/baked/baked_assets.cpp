@@ -52,6 +52,10 @@ const Table& Read() {
 
 }  // namespace
 
+std::span<const uint8_t> Blob() {
+    return {sg_baked_assets_begin, static_cast<size_t>(sg_baked_assets_end - sg_baked_assets_begin)};
+}
+
 std::span<const Image> Images() { return Read().images; }
 
 std::span<const int16_t> Sound(std::string_view name) {

@@ -15,6 +15,8 @@ struct Image {
     std::span<const uint8_t> rgba;  // rows top to bottom, straight alpha
 };
 
+// All the baked bytes, where the program file is mapped read-only.
+std::span<const uint8_t> Blob();
 // Every baked image, in name order.
 std::span<const Image> Images();
 // Interleaved 16-bit stereo at the clip sample rate; empty if not baked.

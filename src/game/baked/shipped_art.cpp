@@ -12,6 +12,7 @@ void RegisterShippedArt(kiln::TextureRegistry& registry) {
         return;
     }
     for (const baked::Image& image : images) {
-        registry.RegisterMapped(std::string(image.name), {image.width, image.height, image.rgba.data()});
+        registry.RegisterMapped(std::string(image.name), {image.width, image.height, image.rgba.data()},
+                                baked::Blob());
     }
 }

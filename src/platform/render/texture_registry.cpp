@@ -46,7 +46,7 @@ void TextureRegistry::Register(std::string name, PixelImage image) {
     e.image = std::move(image);
     e.painter = nullptr;
     e.fixed = {};
-    e.mapped = false;
+    e.mapping = {};
     e.painted = true;
     e.ChangedWhole(++sequence_);
     ++revision_;
@@ -57,23 +57,24 @@ void TextureRegistry::RegisterStatic(std::string name, PixelView pixels) {
     e.image = PixelImage();
     e.painter = nullptr;
     e.fixed = pixels;
-    e.mapped = false;
+    e.mapping = {};
     e.painted = false;
     e.ChangedWhole(++sequence_);
     ++revision_;
 }
 
-void TextureRegistry::RegisterMapped(std::string name, PixelView pixels) {
+void TextureRegistry::RegisterMapped(std::string name, PixelView pixels, std::span<const uint8_t> mapping) {
     const std::string key = name;
     RegisterStatic(std::move(name), pixels);
-    entries_.find(key)->second.mapped = true;
+    entries_.find(key)->second.mapping = mapping;
 }
 
 void TextureRegistry::Uploaded(std::string_view name) {
     auto it = entries_.find(name);
-    if (it == entries_.end() || !it->second.mapped || it->second.fixed.empty()) return;
+    if (it == entries_.end() || it->second.mapping.empty() || it->second.fixed.empty()) return;
     const PixelView& v = it->second.fixed;
-    ReleaseMappedPages(v.rgba, static_cast<size_t>(v.width) * static_cast<size_t>(v.height) * 4);
+    const std::span<const uint8_t> m = it->second.mapping;
+    ReleaseMappedPages(v.rgba, static_cast<size_t>(v.width) * static_cast<size_t>(v.height) * 4, m.data(), m.size());
 }
 
 void TextureRegistry::Register(std::string name, Painter painter) {
@@ -81,7 +82,7 @@ void TextureRegistry::Register(std::string name, Painter painter) {
     e.image = PixelImage();
     e.painter = std::move(painter);
     e.fixed = {};
-    e.mapped = false;
+    e.mapping = {};
     e.painted = false;
     e.ChangedWhole(++sequence_);
     ++revision_;
@@ -98,7 +99,7 @@ bool TextureRegistry::UpdatePixels(std::string_view name, const uint8_t* rgba, i
     std::copy(rgba, rgba + bytes, e.image.rgba.begin());
     e.painter = nullptr;
     e.fixed = {};
-    e.mapped = false;
+    e.mapping = {};
     e.painted = true;
     e.ChangedWhole(++sequence_);
     return true;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,10 +43,11 @@ public:
     // Pixels that outlive the registry (data built into the program):
     // nothing is copied.
     void RegisterStatic(std::string name, PixelView pixels);
-    // Static pixels in a read-only file mapping (the program's own data):
-    // once a renderer has uploaded them their pages are given back, and read
-    // again from the file should anything need them later.
-    void RegisterMapped(std::string name, PixelView pixels);
+    // Static pixels lying in the read-only file mapping (the program's own
+    // data) that mapping spans: once a renderer has uploaded them their
+    // pages are given back, and read again from the file should anything
+    // need them later.
+    void RegisterMapped(std::string name, PixelView pixels, std::span<const uint8_t> mapping);
     // Called by a renderer that holds its own copy of name's pixels now.
     void Uploaded(std::string_view name);
     // Decodes PNG or JPEG bytes; false (and a log line) when they are not an image.
@@ -97,7 +99,7 @@ private:
         PixelImage image;
         Painter painter;
         PixelView fixed;  // static pixels, or none
-        bool mapped = false;  // fixed lies in a read-only file mapping
+        std::span<const uint8_t> mapping;  // the read-only file mapping fixed lies in, or none
         bool painted = false;
         uint64_t revision = 0;
         // Last revision at which everything changed, and the latest

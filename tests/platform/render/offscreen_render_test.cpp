@@ -273,16 +273,19 @@ TEST_F(OffscreenRender, MappedPixelsAreGivenBackOnceUploadedAndReadAgainFromTheF
     TempFolder folder;
     {
         std::ofstream out(folder / "art.rgba", std::ios::binary);
-        for (int i = 0; i < kSide * kSide; ++i) out.write("\xc8\x1e\x5a\xff", 4);
+        for (int i = 0; i < 3 * kSide * kSide; ++i) out.write("\xc8\x1e\x5a\xff", 4);
     }
     MappedFile file(folder / "art.rgba");
     ASSERT_TRUE(file.ok()) << file.error();
-    TextureRegistry::Shared().RegisterMapped("test_mapped", {kSide, kSide, file.data()});
+    // The pixels in the middle of a larger file: the pages read around them go too.
+    TextureRegistry::Shared().RegisterMapped("test_mapped", {kSide, kSide, file.data() + kSide * kSide * 4},
+                                             {file.data(), file.size()});
     Sprite& s = AddSprite({0, 0, 0}, Color(1.0f), {8, 8});
     s.texture = "test_mapped";
     world.Step(1.0 / 60.0);
     EXPECT_EQ(Pixel(render.ReadFrame(), 100, 50), glm::ivec3(200, 30, 90));
     EXPECT_EQ(ResidentKb(file.data()), 0) << "still resident after the upload";
+    EXPECT_EQ(file.data()[0], 0xc8) << "pages not read again";
     world.Step(1.0 / 60.0);
     EXPECT_EQ(Pixel(render.ReadFrame(), 100, 50), glm::ivec3(200, 30, 90));
     const PixelImage* copy = TextureRegistry::Shared().Get("test_mapped");
