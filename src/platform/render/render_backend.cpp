@@ -296,7 +296,9 @@ bool RenderBackend::SavePng(const std::string& path, std::string& error) const {
     }
     // Read and compress a band of rows at a time: no copy of the whole frame.
     // The renderer's own order (BGRA bytes) needs no conversion on the way.
-    constexpr int kBandRows = 32;
+    // Sixteen rows keep this buffer and the renderer's own for the read
+    // small enough to reuse freed memory instead of mapping more.
+    constexpr int kBandRows = 16;
     std::vector<uint8_t> band(static_cast<size_t>(size.x) * 4 * kBandRows);
     PngWriter writer(path, size.x, size.y, /*alpha=*/false, PngWriter::Order::Bgra);
     for (int y = 0; y < size.y && writer.ok(); y += kBandRows) {
