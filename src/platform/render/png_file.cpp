@@ -16,8 +16,9 @@ namespace {
 // the first frame's memory peaks) and under the size the allocator maps on
 // its own.
 constexpr size_t kBandBytes = 60 * 1024;
-// Bands deflated at once besides the rows being read.
-constexpr unsigned kMaxWorkers = 3;
+// Bands deflated at once besides the rows being read: two keep up with the
+// reading, and each more only adds memory while the first frame peaks.
+constexpr unsigned kMaxWorkers = 2;
 
 void PutU32(uint8_t* at, uint32_t v) {
     at[0] = static_cast<uint8_t>(v >> 24);
