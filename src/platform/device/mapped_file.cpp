@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -35,16 +34,6 @@ MappedFile::MappedFile(const std::string& path) {
 
 MappedFile::~MappedFile() {
     if (data_) munmap(const_cast<uint8_t*>(data_), size_);
-}
-
-void ReleaseMappedPages(const void* data, size_t size, const void* mapping, size_t mappingSize) {
-    constexpr uintptr_t kWindow = 64 * 1024;
-    const auto at = reinterpret_cast<uintptr_t>(data);
-    const auto first = reinterpret_cast<uintptr_t>(mapping);
-    if (!data || !mapping || at < first || at + size > first + mappingSize) return;
-    const uintptr_t begin = std::max(at & ~(kWindow - 1), first);
-    const uintptr_t end = std::min((at + size + kWindow - 1) & ~(kWindow - 1), first + mappingSize);
-    ReleaseMappedPages(reinterpret_cast<const void*>(begin), end - begin);
 }
 
 void ReleaseMappedPages(const void* data, size_t size) {

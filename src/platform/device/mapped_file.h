@@ -31,10 +31,5 @@ private:
 // a later read loads them again from the file. Never for writable or
 // anonymous memory: its pages would come back zeroed.
 void ReleaseMappedPages(const void* data, size_t size);
-// The same for the bytes [data, data + size) lying in the read-only file
-// mapping [mapping, mapping + mappingSize), with the neighbouring pages the
-// kernel mapped along when they were read (it maps a 64 KB-aligned window
-// of already cached pages on each fault), as far as they lie in the mapping.
-void ReleaseMappedPages(const void* data, size_t size, const void* mapping, size_t mappingSize);
 
 }  // namespace kiln

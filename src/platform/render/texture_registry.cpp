@@ -72,9 +72,11 @@ void TextureRegistry::RegisterMapped(std::string name, PixelView pixels, std::sp
 void TextureRegistry::Uploaded(std::string_view name) {
     auto it = entries_.find(name);
     if (it == entries_.end() || it->second.mapping.empty() || it->second.fixed.empty()) return;
-    const PixelView& v = it->second.fixed;
+    // The whole mapping: the kernel maps cached neighbours of every page
+    // read, by its own alignment; pages never mapped cost nothing to give
+    // back.
     const std::span<const uint8_t> m = it->second.mapping;
-    ReleaseMappedPages(v.rgba, static_cast<size_t>(v.width) * static_cast<size_t>(v.height) * 4, m.data(), m.size());
+    ReleaseMappedPages(m.data(), m.size());
 }
 
 void TextureRegistry::Register(std::string name, Painter painter) {

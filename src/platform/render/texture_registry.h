@@ -44,9 +44,10 @@ public:
     // nothing is copied.
     void RegisterStatic(std::string name, PixelView pixels);
     // Static pixels lying in the read-only file mapping (the program's own
-    // data) that mapping spans: once a renderer has uploaded them their
-    // pages are given back, and read again from the file should anything
-    // need them later.
+    // data) that mapping spans: once a renderer has uploaded them the
+    // mapping's pages are given back, with the neighbours the kernel mapped
+    // along when the pixels were read, and read again from the file should
+    // anything need them later.
     void RegisterMapped(std::string name, PixelView pixels, std::span<const uint8_t> mapping);
     // Called by a renderer that holds its own copy of name's pixels now.
     void Uploaded(std::string_view name);
