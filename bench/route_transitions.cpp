@@ -43,6 +43,7 @@
 #include "framework/fade_system.h"
 #include "framework/game_manager.h"
 #include "framework/save_data.h"
+#include "game/ad_services.h"
 #include "game/baked/shipped_art.h"
 #include "game/game_route.h"
 #include "input/input.h"
@@ -292,6 +293,8 @@ void Report(const char* what, const std::vector<RouteRun>& runs) {
 int main(int argc, char** argv) {
     kiln::SetPersistentDataPath("/tmp/sg_bench_route");
     RegisterShippedArt(kiln::TextureRegistry::Shared());
+    // The consent, analytics and house-ad templates the program registers.
+    RegisterKitTemplates();
     const int runs = Runs();
     std::vector<RouteRun> cold;
     for (int i = 0; i < runs; ++i) {
