@@ -23,30 +23,17 @@
 #include "menus/lumo_store_manager.h"
 #include "storage/data_folder.h"
 #include "storage/preference_store.h"
-#include "support/temp_folder.h"
+#include "support/fresh_session.h"
 #include "ui/text.h"
 
 namespace {
 
-class RouteTest : public ::testing::Test {
+class RouteTest : public ::testing::Test, protected FreshSession {
 protected:
-    RouteTest() {
-        kiln::SetPersistentDataPath(folder.path());
-        kiln::PreferenceStore::ResetCurrent();
-        SaveData::Instance.reset();
-        GameManager::ResetForTests();
-    }
-    ~RouteTest() override {
-        GameManager::ResetForTests();
-        SaveData::Instance.reset();
-        kiln::PreferenceStore::ResetCurrent();
-        kiln::SetPersistentDataPath("");
-    }
     bool AtMenu() {
         const FadeSystem* fade = FadeSystem::Instance;
         return Lumo_MainMenu::instance && Lumo_MainMenu::instance->isActiveAndEnabled() && !(fade && fade->fading());
     }
-    TempFolder folder;
 };
 
 TEST_F(RouteTest, TheSplashFadesToTheRaceSceneWhichHoldsAndConnectsItsPanels) {

@@ -27,7 +27,7 @@
 #include "race/players_manager.h"
 #include "storage/data_folder.h"
 #include "storage/preference_store.h"
-#include "support/temp_folder.h"
+#include "support/fresh_session.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -65,20 +65,8 @@ bool Overlap(const glm::vec4& a, const glm::vec4& b) {
 // The test banner covers the bottom 64 of 720 pixels.
 constexpr float kBannerTop = 64.0f / 720.0f;
 
-class ScreenLayersTest : public ::testing::Test {
+class ScreenLayersTest : public ::testing::Test, protected FreshSession {
 protected:
-    ScreenLayersTest() {
-        kiln::SetPersistentDataPath(folder.path());
-        kiln::PreferenceStore::ResetCurrent();
-        SaveData::Instance.reset();
-        GameManager::ResetForTests();
-    }
-    ~ScreenLayersTest() override {
-        GameManager::ResetForTests();
-        SaveData::Instance.reset();
-        kiln::PreferenceStore::ResetCurrent();
-        kiln::SetPersistentDataPath("");
-    }
     bool Settled() {
         const FadeSystem* fade = FadeSystem::Instance;
         return !(fade && fade->fading());
@@ -113,7 +101,6 @@ protected:
             return Lumo_GamePlay::instance && Lumo_GamePlay::instance->isActiveAndEnabled() && Settled();
         }, 5.0));
     }
-    TempFolder folder;
 };
 
 TEST_F(ScreenLayersTest, TheRaceDisplayDrawsOnlyInTheRaceBesideOnePauseButton) {

@@ -16,34 +16,21 @@
 #include "menus/lumo_main_menu.h"
 #include "storage/data_folder.h"
 #include "storage/preference_store.h"
-#include "support/temp_folder.h"
+#include "support/fresh_session.h"
 #include "ui/image.h"
 
 namespace {
 
 using Ostrel::Lumo::Scenes;
 
-class LoadingSceneTest : public ::testing::Test {
+class LoadingSceneTest : public ::testing::Test, protected FreshSession {
 protected:
-    LoadingSceneTest() {
-        kiln::SetPersistentDataPath(folder.path());
-        kiln::PreferenceStore::ResetCurrent();
-        SaveData::Instance.reset();
-        GameManager::ResetForTests();
-    }
-    ~LoadingSceneTest() override {
-        GameManager::ResetForTests();
-        SaveData::Instance.reset();
-        kiln::PreferenceStore::ResetCurrent();
-        kiln::SetPersistentDataPath("");
-    }
     // The route's world, switched to the loading scene by its name.
     Lumo_LoadingScreen* OpenLoadingScreen(GameRoute& route, Scenes next) {
         GameManager::Instance().NextSceneToLoad = next;
         route.world().LoadSceneNow("LoadingScreen");
         return route.world().Find<Lumo_LoadingScreen>();
     }
-    TempFolder folder;
 };
 
 TEST_F(LoadingSceneTest, TheShippedSceneHoldsAndConnectsItsControllerBarFillAndIcon) {

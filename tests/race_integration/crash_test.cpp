@@ -28,7 +28,7 @@
 #include "storage/data_folder.h"
 #include "storage/preference_store.h"
 #include "support/temp_data_folder.h"
-#include "support/temp_folder.h"
+#include "support/fresh_session.h"
 #include "ui/image.h"
 
 namespace {
@@ -52,26 +52,12 @@ struct Held : TouchSource {
 const SlamCrashJudge& Judge(kiln::World& world) {
     const SlamCrashJudge* judge = world.Find<SlamCrashJudge>();
     EXPECT_NE(judge, nullptr) << "the race scene holds the crash judge";
-    static const SlamCrashJudge* none = nullptr;
-    return judge ? *judge : *none;
+    // Without one the test has failed already; its figures read as nothing.
+    static const SlamCrashJudge missing;
+    return judge ? *judge : missing;
 }
 
-class RouteCrash : public ::testing::Test {
-protected:
-    RouteCrash() {
-        kiln::SetPersistentDataPath(folder.path());
-        kiln::PreferenceStore::ResetCurrent();
-        SaveData::Instance.reset();
-        GameManager::ResetForTests();
-    }
-    ~RouteCrash() override {
-        GameManager::ResetForTests();
-        SaveData::Instance.reset();
-        kiln::PreferenceStore::ResetCurrent();
-        kiln::SetPersistentDataPath("");
-    }
-    TempFolder folder;
-};
+class RouteCrash : public ::testing::Test, protected FreshSession {};
 
 TEST_F(RouteCrash, DivingIntoTheDunesCrashesAndTheLossDialogueOffersTheRevive) {
     GameRoute route(3);  // a track on which this diver slams into a dune
