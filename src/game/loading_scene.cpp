@@ -27,13 +27,6 @@ public:
     }
 };
 
-kiln::Text& TextAt(kiln::World& world, kiln::Entity& parent, const char* name, int size, const std::string& text,
-                   glm::vec2 anchor, glm::vec2 box, glm::vec2 position) {
-    kiln::Entity& e = world.Create(name, &parent.transform());
-    At(e, anchor, box, position);
-    return Label(e, size, text);
-}
-
 }  // namespace
 
 void BuildLoadingScene(kiln::World& world) {

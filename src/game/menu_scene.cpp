@@ -47,14 +47,6 @@ kiln::Entity& Panel(kiln::World& world, kiln::Entity& parent, const char* name, 
     return e;
 }
 
-kiln::Text& TextAt(kiln::World& world, kiln::Entity& parent, const char* name, int size, const std::string& text,
-                   glm::vec2 anchor, glm::vec2 box, glm::vec2 position = glm::vec2(0.0f),
-                   kiln::TextAlign align = kiln::TextAlign::Center) {
-    kiln::Entity& e = world.Create(name, &parent.transform());
-    At(e, anchor, box, position);
-    return Label(e, size, text, align);
-}
-
 kiln::Entity& FullPanel(kiln::World& world, kiln::Entity& parent, const char* name) {
     kiln::Entity& e = world.Create(name, &parent.transform());
     Fill(e);

@@ -52,6 +52,15 @@ inline kiln::Text& Label(kiln::Entity& e, int size, const std::string& text = ""
     return t;
 }
 
+// A child element with a label, placed in its parent like At().
+inline kiln::Text& TextAt(kiln::World& world, kiln::Entity& parent, const char* name, int size, const std::string& text,
+                          glm::vec2 anchor, glm::vec2 box, glm::vec2 position = glm::vec2(0.0f),
+                          kiln::TextAlign align = kiln::TextAlign::Center) {
+    kiln::Entity& e = world.Create(name, &parent.transform());
+    At(e, anchor, box, position);
+    return Label(e, size, text, align);
+}
+
 // A child element with a label, filling its parent.
 inline kiln::Text& ChildLabel(kiln::World& world, kiln::Entity& parent, const char* name, int size,
                               const std::string& text) {
