@@ -1,6 +1,7 @@
 #include "core/world.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "device/log.h"
 
@@ -8,6 +9,11 @@ namespace kiln {
 namespace {
 World* g_current = nullptr;
 constexpr size_t kPrefetchAhead = 8;
+
+// dirtyLists_ bits beside the hook bits.
+constexpr uint8_t kFirstFrameList = 0x80;
+
+bool ById(const Entity* a, const Entity* b) { return a->id() < b->id(); }
 
 Entity& RootOf(Entity& e) {
     Transform* t = &e.transform();
@@ -21,6 +27,8 @@ World::World() : routines_(time_), previousCurrent_(g_current) {
     // Room for a race's worth, so that scheduling and removing do not grow them mid-race.
     calls_.reserve(256);
     doomed_.reserve(256);
+    removing_.reserve(256);
+    thinned_.reserve(256);
 }
 
 World::~World() {
@@ -99,13 +107,21 @@ void World::Destroy(Entity& entity) {
     MarkDestroyed(entity);
 }
 
+void World::NoteListsOf(const Component& c) {
+    if (c.firstFrameQueued_ && !c.firstFrameDone_) dirtyLists_ |= kFirstFrameList;
+    constexpr uint8_t kLoopHooks = Component::kFrameHook | Component::kAfterFrameHook | Component::kPhysicsHook;
+    if (c.firstFrameDone_) dirtyLists_ = static_cast<uint8_t>(dirtyLists_ | (c.hooks_ & kLoopHooks));
+}
+
 void World::MarkDestroyed(Entity& e) {
     e.destroyRequested_ = true;
     anyDestroyed_ = true;
+    doomed_.push_back(&e);
     for (size_t i = 0; i < e.components_.size(); ++i) {
         Component& c = *e.components_[i];
         if (c.destroyRequested_) continue;
         c.destroyRequested_ = true;
+        NoteListsOf(c);
         c.RefreshLive();
         routines_.StopOwner(&c);
         CancelCalls(&c);
@@ -120,6 +136,8 @@ void World::Destroy(Component& c) {
     if (c.destroyRequested_) return;
     c.destroyRequested_ = true;
     anyDestroyed_ = true;
+    NoteListsOf(c);
+    if (!c.entity_->destroyRequested_) thinned_.push_back(c.entity_);
     c.RefreshLive();
     routines_.StopOwner(&c);
     CancelCalls(&c);
@@ -154,30 +172,41 @@ Entity* World::FindByName(std::string_view name) const {
 void World::RemoveDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
+    // Only the lists that may hold a destroyed component are walked: the
+    // queue of first frames holds every sleeping spectator.
+    const uint8_t dirty = std::exchange(dirtyLists_, 0);
     auto gone = [](Component* c) { return c->destroyRequested_; };
-    std::erase_if(firstFrame_, gone);
-    std::erase_if(frameHooks_, gone);
-    std::erase_if(afterFrameHooks_, gone);
-    std::erase_if(physicsHooks_, gone);
+    if (dirty & kFirstFrameList) std::erase_if(firstFrame_, gone);
+    if (dirty & Component::kFrameHook) std::erase_if(frameHooks_, gone);
+    if (dirty & Component::kAfterFrameHook) std::erase_if(afterFrameHooks_, gone);
+    if (dirty & Component::kPhysicsHook) std::erase_if(physicsHooks_, gone);
     std::erase_if(awaitingCreate_, gone);
     std::erase_if(calls_, [](const DelayedCall& d) { return d.cancelled; });
 
-    std::vector<Entity*>& doomed = doomed_;
-    doomed.clear();
-    for (auto& e : entities_) {
-        if (e->destroyRequested_) {
-            doomed.push_back(e.get());
-            continue;
+    // Components destroyed on their own, on entities that stay, in the
+    // entities' order of creation.
+    if (!thinned_.empty()) {
+        std::sort(thinned_.begin(), thinned_.end(), ById);
+        thinned_.erase(std::unique(thinned_.begin(), thinned_.end()), thinned_.end());
+        for (Entity* e : thinned_) {
+            if (e->destroyRequested_) continue;  // goes as a whole below
+            auto& comps = e->components_;
+            for (size_t i = 0; i < comps.size(); ++i) {
+                if (!comps[i]->destroyRequested_) continue;
+                if (comps[i]->created_) comps[i]->OnDestroyed();
+                comps[i]->life_->alive = false;
+            }
+            std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
         }
-        // Components destroyed on their own, on entities that stay.
-        auto& comps = e->components_;
-        for (size_t i = 0; i < comps.size(); ++i) {
-            if (!comps[i]->destroyRequested_) continue;
-            if (comps[i]->created_) comps[i]->OnDestroyed();
-            comps[i]->life_->alive = false;
-        }
-        std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
+        thinned_.clear();
     }
+    if (doomed_.empty()) return;
+
+    // The batch is taken apart from entities its hooks destroy: those go at
+    // the end of the next frame, told like every other.
+    std::vector<Entity*>& doomed = removing_;
+    doomed.swap(doomed_);
+    std::sort(doomed.begin(), doomed.end(), ById);
     for (Entity* e : doomed) {
         for (size_t i = 0; i < e->components_.size(); ++i) {
             Component& c = *e->components_[i];
@@ -191,7 +220,14 @@ void World::RemoveDestroyed() {
         Transform* p = e->transform().parent();
         if (p && !p->entity().destroyRequested_) std::erase(p->children_, &e->transform());
     }
-    std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->destroyRequested_; });
+    // The entities are kept in order of creation, as the batch now is: the
+    // batch's members are met in turn without reading each entity.
+    size_t next = 0;
+    std::erase_if(entities_, [&doomed, &next](const std::unique_ptr<Entity>& e) {
+        if (next == doomed.size() || e.get() != doomed[next]) return false;
+        ++next;
+        return true;
+    });
     doomed.clear();
 }
 

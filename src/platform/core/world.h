@@ -149,7 +149,9 @@ private:
     void RunDelayedCalls();
     void RemoveDestroyed();
     void MarkDestroyed(Entity& e);
-    void RemoveEntity(Entity& e);
+    // Which of the hook lists a component being destroyed may sit in: only
+    // those are compacted at the end of the frame.
+    void NoteListsOf(const Component& c);
     void PerformSceneLoad(const std::string& name);
     void FlushCreation();
 
@@ -169,7 +171,13 @@ private:
     std::vector<Component*> physicsHooks_;
     std::vector<Component*> awaitingCreate_;
     std::vector<DelayedCall> calls_;
-    std::vector<Entity*> doomed_;  // kept between frames: no allocation per removal
+    // Kept between frames, so that removing does not allocate: entities
+    // destroyed since the last removal, the batch being removed, and entities
+    // that lost single components.
+    std::vector<Entity*> doomed_;
+    std::vector<Entity*> removing_;
+    std::vector<Entity*> thinned_;
+    uint8_t dirtyLists_ = 0;
 
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::string activeScene_;
