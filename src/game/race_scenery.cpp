@@ -198,6 +198,7 @@ public:
     float halfSpan = 25.0f;  // it turns up again this far right of the view's centre
 
     void OnFrame() override {
+        if (world().unseen()) return;  // only ever seen
         glm::vec3 p = transform().localPosition();
         p.x -= speed * world().time().deltaTime;
         if (p.x < -halfSpan) p.x = halfSpan;

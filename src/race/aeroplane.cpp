@@ -11,7 +11,7 @@ void Aeroplane::OnFrame() {
     kiln::Entity* blurred = propBlured.get();
     if (!blurred) return;
     blurred->SetActive(engenOn);
-    if (engenOn) {
+    if (engenOn && !world().unseen()) {
         blurred->transform().Rotate(glm::vec3(1, 0, 0),
                                     world().time().deltaTime * kPropellerDegreesPerSecond);
     }

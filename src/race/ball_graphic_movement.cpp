@@ -27,9 +27,13 @@ void BallGraphicMovement::OnFrame() {
         return;
     }
     if (!rigid || !self) return;
-    const glm::vec2 v = rigid->velocity();
-    if (doLean) transform().SetAngleZ(LeanAngle(v, BM->maxYvel));
-    if (doRotation) transform().SetAngleZ(transform().angleZ() + world().time().deltaTime * -100.0f * v.x);
+    // The lean and the spin are for the eye; where the graphic stands
+    // counts (the camera and the standings follow it).
+    if (!world().unseen()) {
+        const glm::vec2 v = rigid->velocity();
+        if (doLean) transform().SetAngleZ(LeanAngle(v, BM->maxYvel));
+        if (doRotation) transform().SetAngleZ(transform().angleZ() + world().time().deltaTime * -100.0f * v.x);
+    }
     transform().SetPosition(self->position() + Offset);
 }
 
@@ -57,6 +61,7 @@ void SceneBallFollow::OnAfterFrame() {
         }
     }
     transform().SetPosition(graphic ? graphic->transform().position() : bm->transform().position());
+    if (world().unseen()) return;  // the roll is only ever seen
     if (bm->rigid && radius > 0.0f) angle_ -= bm->rigid->velocity().x * world().time().deltaTime / radius * 57.29578f;
     transform().SetAngleZ(angle_);
 }
