@@ -9,8 +9,45 @@
 
 namespace kiln {
 
+TransformWatch::~TransformWatch() {
+    if (watched_) watched_->Unwatch(*this);
+}
+
+Transform::~Transform() {
+    for (TransformWatch* w = watches_; w;) {
+        TransformWatch* next = w->next_;
+        w->watched_ = nullptr;
+        w->next_ = nullptr;
+        w = next;
+    }
+}
+
+void Transform::Watch(TransformWatch& watch) {
+    if (watch.watched_ == this) return;
+    if (watch.watched_) watch.watched_->Unwatch(watch);
+    watch.watched_ = this;
+    watch.next_ = watches_;
+    watches_ = &watch;
+    if (hasChanged_) watch.OnTransformChanged();
+}
+
+void Transform::Unwatch(TransformWatch& watch) {
+    if (watch.watched_ != this) return;
+    for (TransformWatch** link = &watches_; *link; link = &(*link)->next_) {
+        if (*link == &watch) {
+            *link = watch.next_;
+            break;
+        }
+    }
+    watch.watched_ = nullptr;
+    watch.next_ = nullptr;
+}
+
 void Transform::MarkChanged(bool moved) {
-    hasChanged = true;
+    if (!hasChanged_) {
+        hasChanged_ = true;
+        for (TransformWatch* w = watches_; w; w = w->next_) w->OnTransformChanged();
+    }
     if (moved) ++placementVersion_;
     // A turn here moves and turns every child.
     for (Transform* c : children_) c->MarkChanged(true);

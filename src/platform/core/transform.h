@@ -9,8 +9,29 @@
 namespace kiln {
 
 class Entity;
+class Transform;
 
 enum class Space { Local, World };
+
+// Something that mirrors a transform elsewhere (a physics body) and would
+// rather hear of a change than look at every transform it mirrors: it is told
+// when the transform's change flag goes up, not again until it was cleared.
+class TransformWatch {
+public:
+    TransformWatch(const TransformWatch&) = delete;
+    TransformWatch& operator=(const TransformWatch&) = delete;
+    Transform* watched() const { return watched_; }
+
+protected:
+    TransformWatch() = default;
+    ~TransformWatch();
+    virtual void OnTransformChanged() = 0;
+
+private:
+    friend class Transform;
+    Transform* watched_ = nullptr;
+    TransformWatch* next_ = nullptr;  // the next watch of the same transform
+};
 
 // Position, rotation and scale of an entity relative to its parent, with the
 // world values derived on demand. Axes follow the usual right-handed set:
@@ -19,6 +40,7 @@ enum class Space { Local, World };
 class Transform {
 public:
     explicit Transform(Entity& owner) : owner_(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -70,7 +92,12 @@ public:
 
     // Raised by every change of this transform or of an ancestor; services
     // that mirror transforms (physics bodies) clear it after they synced.
-    bool hasChanged = false;
+    bool hasChanged() const { return hasChanged_; }
+    void ClearChanged() { hasChanged_ = false; }
+    // A watch hears when the flag goes up; one already up is told at once.
+    // A watch follows one transform at a time.
+    void Watch(TransformWatch& watch);
+    void Unwatch(TransformWatch& watch);
 
     // Counts changes of the world position and scale: own position or scale,
     // or anything of an ancestor (a turn of the entity itself leaves both).
@@ -89,6 +116,8 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t placementVersion_ = 0;
+    TransformWatch* watches_ = nullptr;
+    bool hasChanged_ = false;
 };
 
 }  // namespace kiln

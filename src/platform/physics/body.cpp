@@ -19,7 +19,15 @@ b2BodyType ToB2(BodyType t) {
 }
 }  // namespace
 
-Body::~Body() = default;
+// Removed without its OnDestroyed hook (never created): the physics world
+// must not keep it.
+Body::~Body() {
+    if (physics_) Body::OnDestroyed();
+}
+
+void Body::OnTransformChanged() {
+    if (physics_) physics_->ListChanged(*this);
+}
 
 b2Body* Body::handle() {
     if (body_) return body_;
@@ -44,6 +52,7 @@ b2Body* Body::handle() {
     def.enabled = settings_.simulated && isActiveAndEnabled();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = physics_->simulation().CreateBody(&def);
+    physics_->BodiesChanged();
     syncedPosition_ = p;
     syncedAngle_ = def.angle;
     return body_;
@@ -71,6 +80,9 @@ void Body::OnDestroyed() {
 void Body::Release() {
     body_ = nullptr;
     physics_ = nullptr;
+    listed_ = false;
+    forceListed_ = false;
+    if (Transform* t = watched()) t->Unwatch(*this);
 }
 
 glm::vec2 Body::velocity() const {
@@ -93,6 +105,7 @@ void Body::AddForce(glm::vec2 force) {
     if (!body_) return;
     body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
     pendingForce_ += force;
+    if (!forceListed_) physics_->ListForced(*this);
 }
 
 void Body::AddImpulse(glm::vec2 impulse) {
@@ -141,6 +154,7 @@ void Body::SetFreezeRotation(bool on) {
 
 void Body::SetType(BodyType t) {
     settings_.type = t;
+    if (physics_) physics_->BodiesChanged();
     if (body_) {
         body_->SetType(ToB2(t));
         ApplyMass();

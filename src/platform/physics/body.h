@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "core/component.h"
+#include "core/transform.h"
 
 class b2Body;
 
@@ -33,7 +34,7 @@ struct BodySettings {
 // attach to it. Its pose follows the simulation after every physics step, and
 // a transform moved by game code (a teleport) moves the body before the next.
 // With freezeRotation the transform keeps whatever rotation the game gives it.
-class Body : public Component {
+class Body : public Component, private TransformWatch {
 public:
     Body() = default;
     explicit Body(const BodySettings& s) : settings_(s) {}
@@ -84,6 +85,7 @@ private:
     friend class Collider;
     void ApplyMass();
     void Release();  // the physics world went away first
+    void OnTransformChanged() override;
 
     BodySettings settings_;
     b2Body* body_ = nullptr;
@@ -92,6 +94,11 @@ private:
     glm::vec2 pendingForce_{0.0f};
     glm::vec2 syncedPosition_{0.0f};
     float syncedAngle_ = 0.0f;
+    // Place among the physics world's bodies, and whether it is on its lists
+    // of changed transforms and of forces to clear.
+    uint64_t order_ = 0;
+    bool listed_ = false;
+    bool forceListed_ = false;
 };
 
 }  // namespace kiln

@@ -24,7 +24,15 @@ bool ColliderPlacement::SameAs(const ColliderPlacement& o) const {
            std::abs(angle - o.angle) < eps && std::abs(scale.x - o.scale.x) < eps && std::abs(scale.y - o.scale.y) < eps;
 }
 
-Collider::~Collider() = default;
+// Removed without its OnDestroyed hook (never created): the physics world
+// must not keep it.
+Collider::~Collider() {
+    if (physics_) Collider::OnDestroyed();
+}
+
+void Collider::OnTransformChanged() {
+    if (physics_) physics_->ListChanged(*this);
+}
 
 Entity* Collider::bodyEntity() const { return body_ ? &body_->entity() : nullptr; }
 
@@ -42,6 +50,8 @@ void Collider::Release() {
     ownStatic_ = nullptr;
     body_ = nullptr;
     physics_ = nullptr;
+    listed_ = false;
+    if (Transform* t = watched()) t->Unwatch(*this);
 }
 
 ColliderPlacement Collider::CurrentPlacement() const {

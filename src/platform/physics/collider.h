@@ -42,7 +42,7 @@ struct ColliderPlacement {
 // geometry follows the entity's scale, and the entity's layer decides what it
 // collides with (PhysicsWorld::SetLayersCollide). Contact and trigger events
 // go to the components of its entity (and of its body's entity).
-class Collider : public Component {
+class Collider : public Component, private TransformWatch {
 public:
     ColliderSettings settings;
 
@@ -77,6 +77,7 @@ private:
     void Attach();
     void Detach();
     void Release();  // the physics world went away first
+    void OnTransformChanged() override;
     ColliderPlacement CurrentPlacement() const;
     // Rebuilds when the entity moved, turned or scaled relative to its body.
     void SyncPlacement();
@@ -99,6 +100,10 @@ private:
     glm::vec3 syncedPosition_{0.0f};
     bool turnInvariant_ = false;  // as of the last Attach
     Transform* transform_ = nullptr;  // the entity's, set when attached
+    // Place among the physics world's colliders, and whether it is on its
+    // list of changed transforms.
+    uint64_t order_ = 0;
+    bool listed_ = false;
 };
 
 }  // namespace kiln

@@ -151,15 +151,57 @@ RaycastHit PhysicsWorld::Raycast(glm::vec2 origin, glm::vec2 direction, float di
 }
 
 void PhysicsWorld::Register(Body& body) {
-    if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) bodies_.push_back(&body);
+    if (std::find(bodies_.begin(), bodies_.end(), &body) != bodies_.end()) return;
+    bodies_.push_back(&body);
+    body.order_ = nextOrder_++;
+    changedBodies_.reserve(bodies_.capacity());
+    forced_.reserve(bodies_.capacity());
+    moving_.reserve(bodies_.capacity());
+    movingStale_ = true;
+    body.transform().Watch(body);
 }
-void PhysicsWorld::Unregister(Body& body) { std::erase(bodies_, &body); }
+
+void PhysicsWorld::Unregister(Body& body) {
+    std::erase(bodies_, &body);
+    if (body.listed_) std::erase(changedBodies_, &body);
+    if (body.forceListed_) std::erase(forced_, &body);
+    std::erase(moving_, &body);
+    body.listed_ = false;
+    body.forceListed_ = false;
+    if (Transform* t = body.watched()) t->Unwatch(body);
+}
+
 void PhysicsWorld::Register(Collider& collider) {
-    if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end()) colliders_.push_back(&collider);
+    if (std::find(colliders_.begin(), colliders_.end(), &collider) != colliders_.end()) return;
+    colliders_.push_back(&collider);
+    collider.order_ = nextOrder_++;
+    changedColliders_.reserve(colliders_.capacity());
+    collider.transform().Watch(collider);
 }
+
 void PhysicsWorld::Unregister(Collider& collider) {
     std::erase(colliders_, &collider);
+    if (collider.listed_) std::erase(changedColliders_, &collider);
+    collider.listed_ = false;
+    if (Transform* t = collider.watched()) t->Unwatch(collider);
     std::erase_if(ended_, [&](const Event& e) { return e.a == &collider || e.b == &collider; });
+}
+
+void PhysicsWorld::ListChanged(Body& body) {
+    if (body.listed_) return;
+    body.listed_ = true;
+    changedBodies_.push_back(&body);
+}
+
+void PhysicsWorld::ListChanged(Collider& collider) {
+    if (collider.listed_) return;
+    collider.listed_ = true;
+    changedColliders_.push_back(&collider);
+}
+
+void PhysicsWorld::ListForced(Body& body) {
+    body.forceListed_ = true;
+    forced_.push_back(&body);
 }
 
 void PhysicsWorld::DetachColliders(Body& body) {
@@ -198,22 +240,38 @@ void PhysicsWorld::StepPhysics(World&, float dt) {
 }
 
 void PhysicsWorld::PushTeleports() {
+    // In the order they came, as a walk over all of them would meet them: a
+    // rebuilt fixture or a moved body changes the order of Box2D's contacts.
+    const auto byOrder = [](const auto* x, const auto* y) { return x->order_ < y->order_; };
+    std::sort(changedColliders_.begin(), changedColliders_.end(), byOrder);
     // Colliders first: the body pass clears the flag of the body's own entity.
-    for (Collider* c : colliders_) {
-        if (!c->fixture()) continue;
-        Transform& t = *c->transform_;
-        if (!t.hasChanged) continue;
-        if (c->onlyTurnedInPlace(t)) {
-            t.hasChanged = false;
-            continue;
+    // One whose flag stays up stays listed, to be looked at again next step.
+    size_t kept = 0;
+    for (size_t i = 0; i < changedColliders_.size(); ++i) {
+        Collider* c = changedColliders_[i];
+        Transform& t = c->transform();
+        if (t.hasChanged() && c->fixture()) {
+            if (c->onlyTurnedInPlace(t)) {
+                t.ClearChanged();
+            } else {
+                c->SyncPlacement();
+                if (!c->body_ || &c->body_->entity() != &c->entity()) t.ClearChanged();
+            }
         }
-        c->SyncPlacement();
-        if (!c->body_ || &c->body_->entity() != &c->entity()) t.hasChanged = false;
+        if (t.hasChanged()) {
+            changedColliders_[kept++] = c;
+        } else {
+            c->listed_ = false;
+        }
     }
-    for (Body* b : bodies_) {
+    changedColliders_.resize(kept);
+
+    std::sort(changedBodies_.begin(), changedBodies_.end(), byOrder);
+    for (Body* b : changedBodies_) {
+        b->listed_ = false;
         Transform& t = b->transform();
-        if (!t.hasChanged) continue;
-        t.hasChanged = false;
+        if (!t.hasChanged()) continue;
+        t.ClearChanged();
         b2Body* body = b->body_;
         if (!body) continue;
         const glm::vec2 p(t.position());
@@ -232,11 +290,25 @@ void PhysicsWorld::PushTeleports() {
             b->syncedAngle_ = angle;
         }
     }
+    changedBodies_.clear();
+}
+
+void PhysicsWorld::RefreshMoving() {
+    moving_.clear();
+    for (Body* b : bodies_) {
+        if (b->body_ && b->settings_.type != BodyType::Static) moving_.push_back(b);
+    }
+    movingStale_ = false;
 }
 
 void PhysicsWorld::PullPoses() {
-    for (Body* b : bodies_) {
+    for (Body* b : forced_) {
         b->pendingForce_ = glm::vec2(0.0f);
+        b->forceListed_ = false;
+    }
+    forced_.clear();
+    if (movingStale_) RefreshMoving();
+    for (Body* b : moving_) {
         b2Body* body = b->body_;
         if (!body || body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
         Transform& t = b->transform();
@@ -248,7 +320,7 @@ void PhysicsWorld::PullPoses() {
             t.SetAngleZ(glm::degrees(a));
             b->syncedAngle_ = glm::radians(t.angleZ());
         }
-        t.hasChanged = false;
+        t.ClearChanged();
     }
 }
 

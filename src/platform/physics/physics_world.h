@@ -79,6 +79,13 @@ public:
     // A collider's fixture is about to go (and again once it went): forget
     // its pending events. Its contacts end without an event on either side.
     void ForgetFixture(const b2Fixture* fixture, const Collider& collider);
+    // The transform of a body or collider changed after its last sync.
+    void ListChanged(Body& body);
+    void ListChanged(Collider& collider);
+    // A body took a force that is to be forgotten after the step.
+    void ListForced(Body& body);
+    // A body was created or changed type.
+    void BodiesChanged() { movingStale_ = true; }
 
 private:
     class Listener;
@@ -94,6 +101,7 @@ private:
 
     void PushTeleports();
     void PullPoses();
+    void RefreshMoving();
     void CollectEvents();
     void Deliver(const Event& e);
     void RecordEnd(b2Contact* contact);
@@ -102,8 +110,19 @@ private:
     std::unique_ptr<b2World> b2_;
     std::unique_ptr<Listener> listener_;
     std::array<uint32_t, 32> masks_;
+    // Both in the order they came, which is the order they are synced in.
     std::vector<Body*> bodies_;
     std::vector<Collider*> colliders_;
+    uint64_t nextOrder_ = 0;
+    // Those whose transform changed since their last sync: only they can
+    // have been teleported. Room for all of them is kept, so listing never
+    // allocates.
+    std::vector<Body*> changedBodies_;
+    std::vector<Collider*> changedColliders_;
+    std::vector<Body*> forced_;
+    // The bodies that can move, in the order of bodies_.
+    std::vector<Body*> moving_;
+    bool movingStale_ = false;
     std::vector<b2Contact*> begun_;
     std::vector<Event> ended_;  // copied at once: the contact may be gone by delivery
     std::vector<Event> events_;

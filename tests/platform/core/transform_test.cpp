@@ -50,9 +50,9 @@ TEST(Transforms, LookAtPointsForwardAndKeepsUpNearTheHint) {
 TEST(Transforms, RotateAboutALocalAxisAndChangeFlag) {
     World world;
     auto& t = world.Create("t").transform();
-    t.hasChanged = false;
+    t.ClearChanged();
     t.Rotate({0, 1, 0}, 90);
-    EXPECT_TRUE(t.hasChanged);
+    EXPECT_TRUE(t.hasChanged());
     ExpectNear(t.right(), {0, 0, -1});
     ExpectNear(t.TransformPoint({1, 0, 0}), {0, 0, -1});
 }
