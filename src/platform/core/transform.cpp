@@ -43,6 +43,19 @@ void Transform::Unwatch(TransformWatch& watch) {
     watch.next_ = nullptr;
 }
 
+// Up already, the flag tells no watch.
+void Transform::SetPositionFromMirror(const glm::vec3& p) {
+    hasChanged_ = true;
+    SetPosition(p);
+    hasChanged_ = false;
+}
+
+void Transform::SetAngleZFromMirror(float degrees) {
+    hasChanged_ = true;
+    SetAngleZ(degrees);
+    hasChanged_ = false;
+}
+
 void Transform::MarkChanged(bool moved) {
     if (!hasChanged_) {
         hasChanged_ = true;

@@ -98,6 +98,11 @@ public:
     // A watch follows one transform at a time.
     void Watch(TransformWatch& watch);
     void Unwatch(TransformWatch& watch);
+    // For the mirror itself, writing back what it mirrors (a body's pose
+    // after a step): the flag ends down and the watches are not told, as the
+    // mirror already agrees. Children are marked as usual.
+    void SetPositionFromMirror(const glm::vec3& p);
+    void SetAngleZFromMirror(float degrees);
 
     // Counts changes of the world position and scale: own position or scale,
     // or anything of an ancestor (a turn of the entity itself leaves both).

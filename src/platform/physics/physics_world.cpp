@@ -313,14 +313,13 @@ void PhysicsWorld::PullPoses() {
         if (!body || body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
         Transform& t = b->transform();
         const glm::vec2 p = ToVec(body->GetPosition());
-        t.SetPosition(glm::vec3(p, t.position().z));
+        t.SetPositionFromMirror(glm::vec3(p, t.position().z));
         b->syncedPosition_ = p;
         if (!b->settings_.freezeRotation) {
             const float a = body->GetAngle();
-            t.SetAngleZ(glm::degrees(a));
+            t.SetAngleZFromMirror(glm::degrees(a));
             b->syncedAngle_ = glm::radians(t.angleZ());
         }
-        t.ClearChanged();
     }
 }
 

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -55,6 +57,83 @@ TEST(Transforms, RotateAboutALocalAxisAndChangeFlag) {
     EXPECT_TRUE(t.hasChanged());
     ExpectNear(t.right(), {0, 0, -1});
     ExpectNear(t.TransformPoint({1, 0, 0}), {0, 0, -1});
+}
+
+
+// Counts how often the transform it watches says its flag went up.
+class CountingWatch final : public kiln::TransformWatch {
+public:
+    int told = 0;
+
+private:
+    void OnTransformChanged() override { ++told; }
+};
+
+TEST(TransformWatches, ToldOncePerRaiseOfTheFlagAndForAncestors) {
+    World world;
+    auto& parent = world.Create("p").transform();
+    auto& child = world.Create("c", &parent).transform();
+    child.ClearChanged();
+    CountingWatch watch;
+    child.Watch(watch);
+    EXPECT_EQ(watch.told, 0);
+
+    child.SetPosition({1, 0, 0});
+    child.SetAngleZ(30.0f);  // a second change in the same frame
+    EXPECT_EQ(watch.told, 1);
+    child.ClearChanged();
+    parent.SetLocalScale(glm::vec3(2.0f));  // through the parent
+    EXPECT_EQ(watch.told, 2);
+
+    // The flag already up: told at once when the watch starts.
+    CountingWatch late;
+    child.Watch(late);
+    EXPECT_EQ(late.told, 1);
+
+    // The mirror's own write-back leaves the flag down and tells nobody,
+    // but the children still see their parent move.
+    CountingWatch onParent;
+    parent.ClearChanged();
+    child.ClearChanged();
+    parent.Watch(onParent);
+    parent.SetPositionFromMirror({5, 0, 0});
+    EXPECT_FALSE(parent.hasChanged());
+    EXPECT_EQ(onParent.told, 0);
+    EXPECT_TRUE(child.hasChanged());
+    EXPECT_EQ(watch.told, 3);
+    EXPECT_NEAR(child.position().x, 7.0f, 1e-5f);
+
+    child.Unwatch(watch);
+    child.ClearChanged();
+    child.SetPosition({0, 0, 0});
+    EXPECT_EQ(watch.told, 3);
+    EXPECT_EQ(watch.watched(), nullptr);
+}
+
+// Either may go first without the other keeping a pointer to it.
+TEST(TransformWatches, WatchAndTransformMayEndInEitherOrder) {
+    World world;
+    kiln::Entity& e = world.Create("e");
+    {
+        CountingWatch first, second, third;
+        e.transform().Watch(first);
+        e.transform().Watch(second);
+        e.transform().Watch(third);
+    }  // gone while watching, the middle one too
+    CountingWatch kept;
+    e.transform().Watch(kept);
+    e.transform().ClearChanged();
+    e.transform().SetPosition({1, 2, 0});
+    EXPECT_EQ(kept.told, 1);
+
+    auto outlives = std::make_unique<CountingWatch>();
+    {
+        World other;
+        other.Create("short-lived").transform().Watch(*outlives);
+        EXPECT_NE(outlives->watched(), nullptr);
+    }
+    EXPECT_EQ(outlives->watched(), nullptr);
+    outlives.reset();
 }
 
 }  // namespace

@@ -44,11 +44,18 @@ TEST_F(PhysicsTest, ForceActsOnTheComingStepOnly) {
     Body& b = *e.Get<Body>();
     EXPECT_FLOAT_EQ(b.mass(), 2.0f);
     b.AddForce({10.0f, 0.0f});  // a = 5 m/s², for one step
+    EXPECT_EQ(b.pendingForce(), glm::vec2(10.0f, 0.0f));
     StepFrames(1);
     const float after = b.velocity().x;
     EXPECT_NEAR(after, 5.0f * kiln::physicsStepSeconds, 1e-5f);
+    EXPECT_EQ(b.pendingForce(), glm::vec2(0.0f));
     StepFrames(3);
     EXPECT_FLOAT_EQ(b.velocity().x, after);
+    // Again, on a body that cannot move: forgotten after the step all the same.
+    b.AddForce({10.0f, 0.0f});
+    b.SetType(kiln::BodyType::Static);
+    StepFrames(1);
+    EXPECT_EQ(b.pendingForce(), glm::vec2(0.0f));
 }
 
 TEST_F(PhysicsTest, VelocityWriteAndLinearDrag) {
