@@ -4,13 +4,16 @@
 // bare b2World::Step of the same bodies and shapes with the same step length
 // and iterations. The bare world is a copy of the race's Box2D world made
 // when the track is laid out; before each step its bodies take the race's
-// bodies' state (pose, velocity, awake, mass, gravity scale and the forces of
-// the hooks), so both step the same situation and the race itself is stepped
-// once per frame, as in the game, with the whole frame between its steps.
+// bodies' state (velocity, awake, mass, gravity scale and the forces of the
+// hooks; the pose only where it drifted), so both step the same situation and
+// the race itself is stepped once per frame, as in the game, with the whole
+// frame between its steps. Setting every pose every step would cost the bare
+// step a broad-phase rebuild of each moving proxy that the race never pays.
 // Both steps start with the data caches swept, and take turns going first.
 // Goal: ours <= 1.1 x bare. Also how many times faster than real time the
 // headless autoplay race runs. Goal: >= 2000 x.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,7 +47,7 @@ constexpr int kStepsPerRace = 1500;  // 30 s of racing, then a fresh track
 
 double g_ourSeconds = 0.0, g_bareSeconds = 0.0;
 double g_ourSecondsBareFirst = 0, g_ourSecondsOursFirst = 0, g_bareSecondsBareFirst = 0, g_bareSecondsOursFirst = 0;
-long g_steps = 0, g_allocs = 0;
+long g_steps = 0, g_allocs = 0, g_posesSet = 0, g_movingSteps = 0;
 int g_racers = 0;
 double g_realTimeFactor = 0.0;
 
@@ -101,8 +104,11 @@ public:
     bool matches() const { return source_.GetBodyCount() == bodies_; }
 
     // Untimed: the moving bodies take the source's state and the contacts
-    // their moves make are found (Step(0) collides and solves nothing), then
-    // the forces waiting in the source's bodies are added.
+    // are brought up to date (Step(0) collides and solves nothing), then the
+    // forces waiting in the source's bodies are added. With the same
+    // velocities both worlds stay within a hair of each other, so a pose is
+    // set only where it drifted: setting it every step would move the proxy
+    // and rebuild its place in the broad phase on every step.
     void Follow() {
         world_.SetGravity(source_.GetGravity());
         for (auto [from, to] : moving_) {
@@ -114,8 +120,12 @@ public:
                 from->GetMassData(&mass);
                 to->SetMassData(&mass);
             }
-            to->SetTransform(from->GetPosition(), from->GetAngle());
-            to->SetAwake(from->IsAwake());
+            if (b2DistanceSquared(to->GetPosition(), from->GetPosition()) > kDrift * kDrift ||
+                std::abs(to->GetAngle() - from->GetAngle()) > kDrift) {
+                to->SetTransform(from->GetPosition(), from->GetAngle());
+                ++posesSet_;
+            }
+            if (to->IsAwake() != from->IsAwake()) to->SetAwake(from->IsAwake());
             to->SetLinearVelocity(from->GetLinearVelocity());
             to->SetAngularVelocity(from->GetAngularVelocity());
         }
@@ -129,12 +139,16 @@ public:
     }
 
     void Step(float dt) { world_.Step(dt, kiln::physicsVelocityIterations, kiln::physicsPositionIterations); }
+    long posesSet() const { return posesSet_; }
+    int movingBodies() const { return static_cast<int>(moving_.size()); }
 
 private:
+    static constexpr float kDrift = 1e-3f;  // metres, radians
     b2World& source_;
     b2World world_;
     std::vector<std::pair<b2Body*, b2Body*>> moving_;
     int bodies_ = 0;
+    long posesSet_ = 0;
 };
 
 // A level-22 race: the scene's five racers (the player on autoplay, the
@@ -190,11 +204,16 @@ void BM_PhysicsStepLevel22(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         if (steps == kStepsPerRace) {
+            g_posesSet += race->bare->posesSet();
             race.reset();
             race = std::make_unique<Level22Race>(++seed);
             steps = 0;
         }
-        if (!race->bare->matches()) race->bare = std::make_unique<BareCopy>(race->session->physics().simulation());
+        if (!race->bare->matches()) {
+            g_posesSet += race->bare->posesSet();
+            race->bare = std::make_unique<BareCopy>(race->session->physics().simulation());
+        }
+        g_movingSteps += race->bare->movingBodies();
         state.ResumeTiming();
 
         // One fixed step as the frame loop runs it, the bare copy brought to
@@ -255,6 +274,7 @@ void BM_PhysicsStepLevel22(benchmark::State& state) {
     state.counters["ratio"] = g_bareSeconds > 0 ? g_ourSeconds / g_bareSeconds : 0.0;
     state.counters["ratio_bare_first"] = g_ourSecondsBareFirst / g_bareSecondsBareFirst;
     state.counters["ratio_ours_first"] = g_ourSecondsOursFirst / g_bareSecondsOursFirst;
+    g_posesSet += race->bare->posesSet();
     race.reset();
     SaveData::Instance.reset();
 }
@@ -300,6 +320,9 @@ int main(int argc, char** argv) {
     std::printf("headline: physics step of a level-22 track with %d racers: ours %.2f us, bare b2World::Step %.2f us, "
                 "%.2f x (goal: <= 1.1 x), %.2f allocations per step (goal: 0)\n",
                 g_racers, ours, bare, bare > 0 ? ours / bare : 0.0, g_steps ? static_cast<double>(g_allocs) / g_steps : 0.0);
+    std::printf("(the bare copy's poses were set from the race's for %.3f%% of its moving bodies' steps, where "
+                "they had drifted by more than a millimetre)\n",
+                g_movingSteps ? 100.0 * static_cast<double>(g_posesSet) / static_cast<double>(g_movingSteps) : 0.0);
     std::printf("headline: headless autoplay level-1 race runs %.0f x faster than real time (goal: >= 2000 x)\n",
                 g_realTimeFactor);
     return 0;
