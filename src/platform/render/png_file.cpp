@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace kiln {
@@ -16,9 +18,11 @@ namespace {
 // the first frame's memory peaks) and under the size the allocator maps on
 // its own.
 constexpr size_t kBandBytes = 60 * 1024;
-// Bands deflated at once besides the rows being read: two keep up with the
-// reading, and each more only adds memory while the first frame peaks.
-constexpr unsigned kMaxWorkers = 2;
+// Threads deflating bands besides the one reading the rows: a 1280x720
+// screenshot's bands take about 15 ms of deflating, which three share
+// while the rows are read; each more adds a band's memory while the first
+// frame peaks and little speed.
+constexpr unsigned kMaxWorkers = 3;
 
 void PutU32(uint8_t* at, uint32_t v) {
     at[0] = static_cast<uint8_t>(v >> 24);
@@ -55,8 +59,9 @@ struct PngWriter::Band {
     std::vector<uint8_t> deflated;
     z_stream z{};
     bool zReady = false;
-    std::thread worker;
     bool ok = false;
+    bool done = false;  // guarded by the writer's mutex while a worker may hold it
+    uint32_t adler = 1;  // of filtered alone
     // The compressor's state and output are allocated here, on the thread
     // that reads the rows: a worker that allocates nothing gets no memory
     // pool of its own, and the main pool reuses what the frame freed.
@@ -68,9 +73,68 @@ struct PngWriter::Band {
         deflated.resize(filtered.size() / 4 + 1024);
         return zReady;
     }
+    void Compress(bool last) {
+        adler = static_cast<uint32_t>(adler32(1L, filtered.data(), static_cast<uInt>(filtered.size())));
+        ok = DeflateBand(z, filtered, last, deflated);
+    }
     ~Band() {
-        if (worker.joinable()) worker.join();
         if (zReady) deflateEnd(&z);
+    }
+};
+
+// A few threads started with the first band and kept until the file is
+// done: starting one for each of a screenshot's forty-odd bands costs the
+// reading thread more than the deflating saves.
+struct PngWriter::Workers {
+    std::mutex mutex;
+    std::condition_variable work, finished;
+    std::deque<Band*> queue;
+    std::vector<std::thread> threads;
+    bool stopping = false;
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            work.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (queue.empty()) return;
+            Band* band = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            band->Compress(false);
+            lock.lock();
+            band->done = true;
+            finished.notify_all();
+        }
+    }
+    // False when no thread could be started at all: the caller deflates.
+    bool Give(Band* band, size_t wanted) {
+        if (threads.size() < wanted) {
+            try {
+                threads.emplace_back([this] { Run(); });
+            } catch (const std::system_error&) {
+                // As many as there are.
+            }
+        }
+        if (threads.empty()) return false;
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(band);
+        }
+        work.notify_one();
+        return true;
+    }
+    void WaitFor(const Band& band) {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&band] { return band.done; });
+    }
+    ~Workers() {
+        {
+            std::lock_guard lock(mutex);
+            queue.clear();
+            stopping = true;
+        }
+        work.notify_all();
+        for (std::thread& t : threads) t.join();
     }
 };
 
@@ -109,7 +173,8 @@ PngWriter::PngWriter(const std::string& path, int width, int height, bool alpha,
 }
 
 PngWriter::~PngWriter() {
-    pending_.clear();  // joins the workers
+    workers_.reset();  // before the bands they may still be deflating
+    pending_.clear();
     if (file_) {
         std::fclose(file_);
         std::remove(path_.c_str());
@@ -140,28 +205,26 @@ void PngWriter::PutChunk(const char* type, const uint8_t* data, size_t size) {
 void PngWriter::WriteOldest() {
     std::unique_ptr<Band> band = std::move(pending_.front());
     pending_.pop_front();
-    if (band->worker.joinable()) band->worker.join();
+    if (workers_) workers_->WaitFor(*band);
     if (!band->ok) Fail("compression failed");
+    adler_ = static_cast<uint32_t>(adler32_combine(adler_, band->adler, static_cast<z_off_t>(band->filtered.size())));
     PutChunk("IDAT", band->deflated.data(), band->deflated.size());
 }
 
 void PngWriter::Submit(bool last) {
     std::unique_ptr<Band> band = std::move(filling_);
-    adler_ = static_cast<uint32_t>(adler32(adler_, band->filtered.data(), static_cast<uInt>(band->filtered.size())));
     Band* b = band.get();
-    bool started = false;
     if (!b->Prepare()) {
         Fail("compression failed");
-        started = true;  // nothing to deflate
-    } else if (!last) {
-        try {
-            b->worker = std::thread([b] { b->ok = DeflateBand(b->z, b->filtered, false, b->deflated); });
-            started = true;
-        } catch (const std::system_error&) {
-            // No thread to be had: this one deflates it.
+        b->done = true;  // nothing to deflate
+    } else {
+        if (!last && !workers_) workers_ = std::make_unique<Workers>();
+        // The last band finishes the stream here while the others are deflated.
+        if (last || !workers_->Give(b, inFlight_)) {
+            b->Compress(last);
+            b->done = true;
         }
     }
-    if (!started) b->ok = DeflateBand(b->z, b->filtered, last, b->deflated);
     pending_.push_back(std::move(band));
     while (pending_.size() > (last ? 0 : inFlight_)) WriteOldest();
     if (!last) {
@@ -223,6 +286,7 @@ bool PngWriter::Finish() {
         PutU32(adler, adler_);
         PutChunk("IDAT", adler, sizeof adler);
     }
+    workers_.reset();
     pending_.clear();
     static constexpr uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
     Put(kEnd, sizeof kEnd);

@@ -15,8 +15,9 @@ namespace kiln {
 // picture and a tenth of a second. Compression is zlib's fastest level with
 // the "up" row filter, which suits the game's gradients and flat areas.
 // Bands of rows are deflated on a few threads at once while the next rows
-// arrive (each band a piece of the one stream, ending on a byte boundary),
-// so the file is done about when its last row is.
+// arrive (each band a piece of the one stream, ending on a byte boundary,
+// with its own checksum that the writer joins in order), so the file is
+// done about when its last row is.
 class PngWriter {
 public:
     // Byte order of the pixels given to WriteRow: BGRA is what a window's
@@ -41,6 +42,7 @@ public:
 
 private:
     struct Band;
+    struct Workers;
     void Fail(const std::string& why);
     void Put(const uint8_t* data, size_t size);
     void PutChunk(const char* type, const uint8_t* data, size_t size);
@@ -60,6 +62,7 @@ private:
     std::vector<uint8_t> previous_, current_;
     std::unique_ptr<Band> filling_;
     std::deque<std::unique_ptr<Band>> pending_;
+    std::unique_ptr<Workers> workers_;
     std::string error_;
     bool finished_ = false;
 };
