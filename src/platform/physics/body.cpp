@@ -81,7 +81,6 @@ void Body::Release() {
     body_ = nullptr;
     physics_ = nullptr;
     listed_ = false;
-    forceListed_ = false;
     if (Transform* t = watched()) t->Unwatch(*this);
 }
 
@@ -104,8 +103,16 @@ void Body::SetAngularVelocity(float w) {
 void Body::AddForce(glm::vec2 force) {
     if (!body_) return;
     body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+    const uint64_t step = physics_->stepsTaken();
+    if (forceStep_ != step) {
+        pendingForce_ = glm::vec2(0.0f);
+        forceStep_ = step;
+    }
     pendingForce_ += force;
-    if (!forceListed_) physics_->ListForced(*this);
+}
+
+glm::vec2 Body::pendingForce() const {
+    return physics_ && forceStep_ == physics_->stepsTaken() ? pendingForce_ : glm::vec2(0.0f);
 }
 
 void Body::AddImpulse(glm::vec2 impulse) {

@@ -52,7 +52,7 @@ public:
     // centre of mass.
     void AddForce(glm::vec2 force);
     // The sum of the forces added for the coming step.
-    glm::vec2 pendingForce() const { return pendingForce_; }
+    glm::vec2 pendingForce() const;
     void AddImpulse(glm::vec2 impulse);
 
     float gravityScale() const { return settings_.gravityScale; }
@@ -94,11 +94,13 @@ private:
     glm::vec2 pendingForce_{0.0f};
     glm::vec2 syncedPosition_{0.0f};
     float syncedAngle_ = 0.0f;
-    // Place among the physics world's bodies, and whether it is on its lists
-    // of changed transforms and of forces to clear.
+    // Place among the physics world's bodies, and whether it is on its list
+    // of changed transforms.
     uint64_t order_ = 0;
     bool listed_ = false;
-    bool forceListed_ = false;
+    // The step pendingForce_ was added for: it reads zero once that step ran,
+    // so nothing has to clear it.
+    uint64_t forceStep_ = 0;
 };
 
 }  // namespace kiln

@@ -28,6 +28,15 @@ glm::vec2 ToVec(const b2Vec2& v) { return {v.x, v.y}; }
 
 bool Alive(const Collider* c) { return c && !c->destroyed() && c->fixture(); }
 
+// Asks for every cache line of an object about to be written, so that the
+// lines of several objects arrive together rather than one after another.
+template <class T>
+void Prefetch(const T* object) {
+    const char* p = reinterpret_cast<const char*>(object);
+    for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(p + at, 1);
+    __builtin_prefetch(p + sizeof(T) - 1, 1);
+}
+
 // By index: a handler may add components to the entity it is told about.
 void Notify(Entity& entity, const Contact& contact, int kind) {
     if (!entity.hearsContacts()) return;
@@ -155,7 +164,6 @@ void PhysicsWorld::Register(Body& body) {
     bodies_.push_back(&body);
     body.order_ = nextOrder_++;
     changedBodies_.reserve(bodies_.capacity());
-    forced_.reserve(bodies_.capacity());
     moving_.reserve(bodies_.capacity());
     movingStale_ = true;
     body.transform().Watch(body);
@@ -164,10 +172,8 @@ void PhysicsWorld::Register(Body& body) {
 void PhysicsWorld::Unregister(Body& body) {
     std::erase(bodies_, &body);
     if (body.listed_) std::erase(changedBodies_, &body);
-    if (body.forceListed_) std::erase(forced_, &body);
-    std::erase(moving_, &body);
+    std::erase_if(moving_, [&](const Moving& m) { return m.body == &body; });
     body.listed_ = false;
-    body.forceListed_ = false;
     if (Transform* t = body.watched()) t->Unwatch(body);
 }
 
@@ -199,11 +205,6 @@ void PhysicsWorld::ListChanged(Collider& collider) {
     changedColliders_.push_back(&collider);
 }
 
-void PhysicsWorld::ListForced(Body& body) {
-    body.forceListed_ = true;
-    forced_.push_back(&body);
-}
-
 void PhysicsWorld::DetachColliders(Body& body) {
     for (Collider* c : colliders_) {
         if (c->body_ != &body) continue;
@@ -233,6 +234,7 @@ void PhysicsWorld::RecordEnd(b2Contact* contact) {
 void PhysicsWorld::StepPhysics(World&, float dt) {
     PushTeleports();
     b2_->Step(dt, physicsVelocityIterations, physicsPositionIterations);
+    ++steps_;
     PullPoses();
     CollectEvents();
     for (const Event& e : events_) Deliver(e);
@@ -243,6 +245,8 @@ void PhysicsWorld::PushTeleports() {
     // In the order they came, as a walk over all of them would meet them: a
     // rebuilt fixture or a moved body changes the order of Box2D's contacts.
     const auto byOrder = [](const auto* x, const auto* y) { return x->order_ < y->order_; };
+    for (const Collider* c : changedColliders_) Prefetch(c);
+    for (const Body* b : changedBodies_) Prefetch(b);
     std::sort(changedColliders_.begin(), changedColliders_.end(), byOrder);
     // Colliders first: the body pass clears the flag of the body's own entity.
     // One whose flag stays up stays listed, to be looked at again next step.
@@ -296,22 +300,24 @@ void PhysicsWorld::PushTeleports() {
 void PhysicsWorld::RefreshMoving() {
     moving_.clear();
     for (Body* b : bodies_) {
-        if (b->body_ && b->settings_.type != BodyType::Static) moving_.push_back(b);
+        if (b->body_ && b->settings_.type != BodyType::Static) moving_.push_back({b, &b->transform()});
     }
     movingStale_ = false;
 }
 
 void PhysicsWorld::PullPoses() {
-    for (Body* b : forced_) {
-        b->pendingForce_ = glm::vec2(0.0f);
-        b->forceListed_ = false;
-    }
-    forced_.clear();
     if (movingStale_) RefreshMoving();
-    for (Body* b : moving_) {
+    // The step has long pushed these out of the nearest caches: ask for all
+    // of them at once rather than waiting for each in turn.
+    for (const Moving& m : moving_) {
+        Prefetch(m.body);
+        Prefetch(m.transform);
+    }
+    for (const Moving& m : moving_) {
+        Body* b = m.body;
         b2Body* body = b->body_;
         if (!body || body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
-        Transform& t = b->transform();
+        Transform& t = *m.transform;
         const glm::vec2 p = ToVec(body->GetPosition());
         t.SetPositionFromMirror(glm::vec3(p, t.position().z));
         b->syncedPosition_ = p;
@@ -354,6 +360,10 @@ void PhysicsWorld::CollectEvents() {
     begun_.clear();
     events_.insert(events_.end(), ended_.begin(), ended_.end());
     ended_.clear();
+    for (const Event& e : events_) {
+        __builtin_prefetch(e.a);
+        __builtin_prefetch(e.b);
+    }
 }
 
 void PhysicsWorld::Deliver(const Event& e) {

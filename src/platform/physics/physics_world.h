@@ -18,6 +18,7 @@ namespace kiln {
 
 class Body;
 class Collider;
+class Transform;
 class World;
 
 struct RaycastHit {
@@ -82,8 +83,8 @@ public:
     // The transform of a body or collider changed after its last sync.
     void ListChanged(Body& body);
     void ListChanged(Collider& collider);
-    // A body took a force that is to be forgotten after the step.
-    void ListForced(Body& body);
+    // Steps taken so far.
+    uint64_t stepsTaken() const { return steps_; }
     // A body was created or changed type.
     void BodiesChanged() { movingStale_ = true; }
 
@@ -119,9 +120,14 @@ private:
     // allocates.
     std::vector<Body*> changedBodies_;
     std::vector<Collider*> changedColliders_;
-    std::vector<Body*> forced_;
-    // The bodies that can move, in the order of bodies_.
-    std::vector<Body*> moving_;
+    // The bodies that can move, in the order of bodies_, with their
+    // transforms at hand: both are fetched before they are written.
+    struct Moving {
+        Body* body;
+        Transform* transform;
+    };
+    std::vector<Moving> moving_;
+    uint64_t steps_ = 0;
     bool movingStale_ = false;
     std::vector<b2Contact*> begun_;
     std::vector<Event> ended_;  // copied at once: the contact may be gone by delivery
