@@ -46,7 +46,12 @@ constexpr int kRacers = 8;
 constexpr int kStepsPerRace = 1500;  // 30 s of racing, then a fresh track
 
 double g_ourSeconds = 0.0, g_bareSeconds = 0.0;
+double g_hookSeconds = 0.0, g_worldStepSeconds = 0.0, g_routineSeconds = 0.0;
 double g_ourSecondsBareFirst = 0, g_ourSecondsOursFirst = 0, g_bareSecondsBareFirst = 0, g_bareSecondsOursFirst = 0;
+// Allocations in each race's first step, in the later steps' hooks and world
+// step, and in the routines resumed after the step.
+long g_firstStepAllocs = 0, g_laterStepAllocs = 0, g_routineAllocs = 0;
+int g_races = 0;
 long g_steps = 0, g_allocs = 0, g_posesSet = 0, g_movingSteps = 0;
 int g_racers = 0;
 double g_realTimeFactor = 0.0;
@@ -246,7 +251,12 @@ void BM_PhysicsStepLevel22(benchmark::State& state) {
         EvictCaches();
         const auto c = Clock::now();
         race->session->physics().StepPhysics(world, dt);
+        const auto stepped = Clock::now();
+        const long allocsBeforeRoutines = bench_alloc::count.load();
         world.routines().ResumePhysicsStep();
+        g_routineAllocs += bench_alloc::count.load() - allocsBeforeRoutines;
+        (steps == 0 ? g_firstStepAllocs : g_laterStepAllocs) += allocsInHooks + allocsBeforeRoutines - allocsBeforeStep;
+        g_races += steps == 0;
         time.fixedTime += dt;
         time.inPhysicsStep = false;
         time.deltaTime = frameDelta;
@@ -258,6 +268,9 @@ void BM_PhysicsStepLevel22(benchmark::State& state) {
             race->bare->Step(dt);
             bareTime = Clock::now() - p;
         }
+        g_hookSeconds += std::chrono::duration<double>(b - a).count();
+        g_worldStepSeconds += std::chrono::duration<double>(stepped - c).count();
+        g_routineSeconds += std::chrono::duration<double>(d - stepped).count();
         g_ourSeconds += std::chrono::duration<double>((b - a) + (d - c)).count();
         g_bareSeconds += std::chrono::duration<double>(bareTime).count();
         (bareFirst ? g_ourSecondsBareFirst : g_ourSecondsOursFirst) += std::chrono::duration<double>((b - a) + (d - c)).count();
@@ -320,6 +333,13 @@ int main(int argc, char** argv) {
     std::printf("headline: physics step of a level-22 track with %d racers: ours %.2f us, bare b2World::Step %.2f us, "
                 "%.2f x (goal: <= 1.1 x), %.2f allocations per step (goal: 0)\n",
                 g_racers, ours, bare, bare > 0 ? ours / bare : 0.0, g_steps ? static_cast<double>(g_allocs) / g_steps : 0.0);
+    const auto perStep = [](double seconds) { return g_steps ? seconds / g_steps * 1e6 : 0.0; };
+    std::printf("(of ours: the racers' hooks %.2f us, the physics world's step with its syncs and contact events "
+                "%.2f us, the routines waiting for the step %.2f us)\n",
+                perStep(g_hookSeconds), perStep(g_worldStepSeconds), perStep(g_routineSeconds));
+    std::printf("(of the allocations: %ld in the first steps of the %d races, where Box2D pairs the proxies of "
+                "the track just laid out; %ld in the hooks and world steps after them; %ld in the routines)\n",
+                g_firstStepAllocs, g_races, g_laterStepAllocs, g_routineAllocs);
     std::printf("(the bare copy's poses were set from the race's for %.3f%% of its moving bodies' steps, where "
                 "they had drifted by more than a millimetre)\n",
                 g_movingSteps ? 100.0 * static_cast<double>(g_posesSet) / static_cast<double>(g_movingSteps) : 0.0);
