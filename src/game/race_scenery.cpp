@@ -409,6 +409,8 @@ kiln::Entity& CameraPanel(kiln::World& world, kiln::Transform& canvas) {
 }
 
 void BuildDeveloperPanels(kiln::World& world, BallManager* bm) {
+    // Without a developer build or --developer no key opens them: not built.
+    if (!DebugPanelToggle::kDeveloperBuild && !developerPanelsEnabled) return;
     kiln::Entity& root = world.Create("DeveloperPanels");
     auto& canvas = root.Add<kiln::Canvas>();
     canvas.referenceResolution = {1280.0f, 720.0f};
@@ -426,9 +428,9 @@ void BuildDeveloperPanels(kiln::World& world, BallManager* bm) {
         auto& toggle = keys.Add<DebugPanelToggle>();
         toggle.panel = p.panel->weak();
         toggle.key = p.key;
-        toggle.developerBuild = DebugPanelToggle::kDeveloperBuild || developerPanelsEnabled;
+        toggle.developerBuild = true;
     }
-    root.Add<DeveloperCrashKey>().developerBuild = DebugPanelToggle::kDeveloperBuild || developerPanelsEnabled;
+    root.Add<DeveloperCrashKey>().developerBuild = true;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@
 #include "services/haptics.h"
 
 void BallManager::UpdateAnimator() {
-    if (Landed || !charAnim) return;
+    // The parameters only pose the look.
+    if (Landed || !charAnim || world().unseen()) return;
     charAnim->SetBool("isGrounded", isGround);
     charAnim->SetFloat("Speed", std::clamp(CurrentSpeed, 0.0f, 2.0f));
 }

@@ -65,7 +65,7 @@ void PlayersManager::EnablePlayers() {
 
 void PlayersManager::GetFirstPosition() {
     kiln::Entity* crown = CrownObject.get();
-    if (!crown || Players.empty()) return;
+    if (!crown || Players.empty() || world().unseen()) return;  // the crown is only ever seen
     kiln::Entity* leader = nullptr;
     float best = 0.0f;
     kiln::Entity* first = nullptr;
@@ -121,15 +121,19 @@ void PlayersManager::CompileFakeResult() {
     CleanUpList();
     const float best = Result.empty() ? 0.0f : Result.front().Distance;
     ClearRows();
+    bool anyRacer = false;
     for (const auto& player : Players) {
         kiln::Entity* e = player.get();
         if (!e) continue;
+        anyRacer = true;
         const float x = world().random().Range(best - 200.0f, best);
         const bool listed = std::any_of(Result.begin(), Result.end(),
                                         [&](const EndResult& r) { return r.Name == e->name(); });
         if (!listed) Record(e->name(), x);
-        CompileResult();
     }
+    // The rows once, for the whole list: rows laid out per racer would all
+    // go again within the frame, before anything drew them.
+    if (anyRacer) CompileResult();
 }
 
 void PlayersManager::ClearRows() {
