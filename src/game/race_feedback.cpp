@@ -56,8 +56,11 @@ kiln::Entity& Line(kiln::World& world, const char* name, float y, kiln::Color co
 
 }  // namespace
 
+void FollowCameraX::OnFirstFrame() {
+    if (world().unseen()) LeaveFrameLoop();  // the lines are only ever seen
+}
+
 void FollowCameraX::OnAfterFrame() {
-    if (world().unseen()) return;  // the lines are only ever seen
     if (const kiln::Camera* cam = kiln::Camera::Main(world())) {
         glm::vec3 p = transform().position();
         p.x = cam->transform().position().x;

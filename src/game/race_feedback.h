@@ -11,6 +11,7 @@ class BallManager;
 // Keeps a world object at the race camera's x (the bonus lines span the view).
 class FollowCameraX : public kiln::Component {
 public:
+    void OnFirstFrame() override;
     void OnAfterFrame() override;
 };
 

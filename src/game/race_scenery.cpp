@@ -197,6 +197,9 @@ public:
     float speed = 4.0f;      // metres per second, leftwards
     float halfSpan = 25.0f;  // it turns up again this far right of the view's centre
 
+    void OnFirstFrame() override {
+        if (world().unseen()) LeaveFrameLoop();
+    }
     void OnFrame() override {
         if (world().unseen()) return;  // only ever seen
         glm::vec3 p = transform().localPosition();

@@ -14,6 +14,9 @@ public:
     float radius = 0.5f;
     float angle = 0.0f;  // degrees
 
+    void OnFirstFrame() override {
+        if (world().unseen()) LeaveFrameLoop();
+    }
     void OnAfterFrame() override {
         if (world().unseen()) return;  // only ever seen
         if (body && radius > 0.0f) angle -= body->velocity().x * world().time().deltaTime / radius * glm::degrees(1.0f);

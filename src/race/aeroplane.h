@@ -10,5 +10,6 @@ public:
     kiln::Weak<kiln::Entity> propBlured;
     bool engenOn = false;
 
+    void OnFirstFrame() override;
     void OnFrame() override;
 };

@@ -25,6 +25,8 @@ constexpr float kOffScreenMargin = 4.0f;
 void CoinsRotator::OnFirstFrame() {
     Self = &transform();
     RotateSpeed = kSpinSpeed;
+    // The spin is all its frames do.
+    if (world().unseen()) LeaveFrameLoop();
 }
 
 void CoinsRotator::OnFrame() {

@@ -13,6 +13,13 @@ void Component::SetEnabled(bool enabled) {
     RefreshLive();
 }
 
+void Component::LeaveFrameLoop() {
+    constexpr uint8_t kLoop = kFrameHook | kAfterFrameHook;
+    if (!(hooks_ & kLoop)) return;
+    if (firstFrameDone_) world().DropFromFrameLoop(*this);
+    hooks_ = static_cast<uint8_t>(hooks_ & ~kLoop);
+}
+
 void Component::RefreshLive() {
     bool now = created_ && enabled_ && !destroyRequested_ && entity_->activeInHierarchy();
     if (now == live_) return;

@@ -115,6 +115,9 @@ public:
 
 protected:
     Component() = default;
+    // Its every-frame and after-every-frame hooks have nothing more to do
+    // (a coin's spin in a world nothing draws): the loop calls them no more.
+    void LeaveFrameLoop();
 
 private:
     friend class Entity;

@@ -113,6 +113,11 @@ void World::NoteListsOf(const Component& c) {
     if (c.firstFrameDone_) dirtyLists_ = static_cast<uint8_t>(dirtyLists_ | (c.hooks_ & kLoopHooks));
 }
 
+void World::DropFromFrameLoop(const Component& c) {
+    dirtyLists_ = static_cast<uint8_t>(dirtyLists_ | (c.hooks_ & (Component::kFrameHook | Component::kAfterFrameHook)));
+    anyDestroyed_ = true;  // compacted at the end of the frame
+}
+
 void World::MarkDestroyed(Entity& e) {
     e.destroyRequested_ = true;
     anyDestroyed_ = true;
@@ -177,8 +182,13 @@ void World::RemoveDestroyed() {
     const uint8_t dirty = std::exchange(dirtyLists_, 0);
     auto gone = [](Component* c) { return c->destroyRequested_; };
     if (dirty & kFirstFrameList) std::erase_if(firstFrame_, gone);
-    if (dirty & Component::kFrameHook) std::erase_if(frameHooks_, gone);
-    if (dirty & Component::kAfterFrameHook) std::erase_if(afterFrameHooks_, gone);
+    if (dirty & Component::kFrameHook) {
+        std::erase_if(frameHooks_, [](Component* c) { return c->destroyRequested_ || !(c->hooks_ & Component::kFrameHook); });
+    }
+    if (dirty & Component::kAfterFrameHook) {
+        std::erase_if(afterFrameHooks_,
+                      [](Component* c) { return c->destroyRequested_ || !(c->hooks_ & Component::kAfterFrameHook); });
+    }
     if (dirty & Component::kPhysicsHook) std::erase_if(physicsHooks_, gone);
     std::erase_if(awaitingCreate_, gone);
     std::erase_if(calls_, [](const DelayedCall& d) { return d.cancelled; });
@@ -397,7 +407,7 @@ void World::Step(double realSeconds) {
         // Components live apart on the heap: fetch a few ahead of the call.
         if (i + kPrefetchAhead < frameHooks_.size()) __builtin_prefetch(frameHooks_[i + kPrefetchAhead]);
         Component* c = frameHooks_[i];
-        if (c->live_) c->OnFrame();
+        if (c->live_ && (c->hooks_ & Component::kFrameHook)) c->OnFrame();
     }
     routines_.ResumeFrame();
     RunDelayedCalls();
@@ -405,7 +415,7 @@ void World::Step(double realSeconds) {
     for (size_t i = 0; i < afterFrameHooks_.size(); ++i) {
         if (i + kPrefetchAhead < afterFrameHooks_.size()) __builtin_prefetch(afterFrameHooks_[i + kPrefetchAhead]);
         Component* c = afterFrameHooks_[i];
-        if (c->live_) c->OnAfterFrame();
+        if (c->live_ && (c->hooks_ & Component::kAfterFrameHook)) c->OnAfterFrame();
     }
 
     for (FrameService* s : services_) s->Render(*this);

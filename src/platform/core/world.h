@@ -132,6 +132,7 @@ public:
     bool HasPendingCalls(const Component* owner) const;
     void OnComponentAttached(Component& c);
     void OnLiveChanged(Component& c, bool wasLive);
+    void DropFromFrameLoop(const Component& c);
 
 private:
     struct DelayedCall {

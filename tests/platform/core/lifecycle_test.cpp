@@ -30,6 +30,35 @@ private:
     std::string name_;
 };
 
+// Leaves the frame loop on its first frame, or on its n-th frame.
+class Leaver : public Recorder {
+public:
+    Leaver(std::vector<std::string>& log, std::string name, int leaveAtFrame)
+        : Recorder(log, std::move(name)), leaveAt_(leaveAtFrame) {}
+    void OnFirstFrame() override {
+        Recorder::OnFirstFrame();
+        if (leaveAt_ == 0) LeaveFrameLoop();
+    }
+    void OnFrame() override {
+        Recorder::OnFrame();
+        if (++frames_ == leaveAt_) LeaveFrameLoop();
+    }
+
+private:
+    int leaveAt_;
+    int frames_ = 0;
+};
+
+// Destroys another entity when it goes itself.
+class TakesAlong : public kiln::Component {
+public:
+    explicit TakesAlong(Entity& other) : other_(other) {}
+    void OnDestroyed() override { world().Destroy(other_); }
+
+private:
+    Entity& other_;
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     LifecycleTest() { world.time().fixedDeltaTime = 0.02f; }
@@ -189,6 +218,79 @@ TEST_F(LifecycleTest, FindByTypeAndTagSkipInactiveAndDestroyed) {
     world.Destroy(b);
     EXPECT_EQ(world.FindWithTag("Player"), nullptr);
     EXPECT_EQ(world.FindAll<Recorder>(true).size(), 1u);
+}
+
+TEST_F(LifecycleTest, RemovalTellsLoneComponentsFirstThenEntitiesInCreationOrder) {
+    Entity& a = world.Create("a");
+    a.Add<Recorder>(log, "a");
+    Entity& b = world.Create("b");
+    b.Add<Recorder>(log, "b");
+    auto& lone = b.Add<Recorder>(log, "b2");
+    Entity& c = world.Create("c");
+    c.Add<Recorder>(log, "c");
+    Entity& child = world.Create("cc", &c.transform());
+    child.Add<Recorder>(log, "cc");
+    world.Step(0.02);
+    log.clear();
+
+    // Destroyed out of order: the removal still goes by creation.
+    world.Destroy(c);
+    world.Destroy(lone);
+    world.Destroy(a);
+    log.clear();
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.physics", "b.frame", "b.after", "b2.destroyed", "a.destroyed",
+                                             "c.destroyed", "cc.destroyed"}));
+    EXPECT_EQ(world.entityCount(), 1u);
+    std::vector<Recorder*> kept;
+    b.GetAll(kept);
+    EXPECT_EQ(kept.size(), 1u);
+    log.clear();
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.physics", "b.frame", "b.after"}));
+}
+
+TEST_F(LifecycleTest, AnEntityDestroyedWhileAnotherIsRemovedIsToldAndRemovedNextFrame) {
+    Entity& later = world.Create("later");
+    later.Add<Recorder>(log, "later");
+    Entity& first = world.Create("first");
+    first.Add<TakesAlong>(later);
+    world.Step(0.02);
+    world.Destroy(first);
+    log.clear();
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"later.physics", "later.frame", "later.after", "later.disable"}));
+    EXPECT_EQ(world.FindByName("later"), nullptr) << "already destroyed";
+    EXPECT_EQ(world.entityCount(), 1u);
+    log.clear();
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"later.destroyed"}));
+    EXPECT_EQ(world.entityCount(), 0u);
+}
+
+TEST_F(LifecycleTest, AComponentThatLeavesTheFrameLoopKeepsItsOtherHooks) {
+    Entity& e = world.Create("e");
+    e.Add<Recorder>(log, "a");
+    e.Add<Leaver>(log, "now", 0);
+    e.Add<Leaver>(log, "later", 1);
+    e.Add<Recorder>(log, "z");
+    log.clear();
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.first", "now.first", "later.first", "z.first", "a.frame",
+                                             "later.frame", "z.frame", "a.after", "z.after"}));
+    log.clear();
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.physics", "now.physics", "later.physics", "z.physics", "a.frame",
+                                             "z.frame", "a.after", "z.after"}));
+    log.clear();
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.physics", "now.physics", "later.physics", "z.physics", "a.frame",
+                                             "z.frame", "a.after", "z.after"}));
+    log.clear();
+    world.Destroy(e);
+    world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.disable", "now.disable", "later.disable", "z.disable", "a.destroyed",
+                                             "now.destroyed", "later.destroyed", "z.destroyed"}));
 }
 
 }  // namespace
