@@ -56,10 +56,16 @@ void Transform::SetAngleZFromMirror(float degrees) {
     hasChanged_ = false;
 }
 
+void Transform::TellWatches() {
+    for (TransformWatch* w = watches_; w; w = w->next_) w->OnTransformChanged();
+}
+
+// Kept out of line (its recursion too): inlined into itself it saves and
+// restores a dozen registers on every call, most of which have no children.
 void Transform::MarkChanged(bool moved) {
     if (!hasChanged_) {
         hasChanged_ = true;
-        for (TransformWatch* w = watches_; w; w = w->next_) w->OnTransformChanged();
+        if (watches_) TellWatches();
     }
     if (moved) ++placementVersion_;
     // A turn here moves and turns every child.

@@ -112,7 +112,8 @@ public:
 private:
     friend class World;
     // moved: the world position or scale may have changed, not only the turn.
-    void MarkChanged(bool moved = true);
+    [[gnu::noinline]] void MarkChanged(bool moved = true);
+    [[gnu::noinline]] void TellWatches();
 
     Entity& owner_;
     glm::vec3 localPosition_{0.0f};
