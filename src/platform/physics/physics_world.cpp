@@ -313,6 +313,10 @@ void PhysicsWorld::PullPoses() {
         Prefetch(m.body);
         Prefetch(m.transform);
     }
+    // Their children are marked as moved too.
+    for (const Moving& m : moving_) {
+        for (const Transform* c : m.transform->children()) Prefetch(c);
+    }
     for (const Moving& m : moving_) {
         Body* b = m.body;
         b2Body* body = b->body_;
