@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -30,6 +34,47 @@ void PutU32(uint8_t* at, uint32_t v) {
     at[2] = static_cast<uint8_t>(v >> 8);
     at[3] = static_cast<uint8_t>(v);
 }
+
+// Four-byte pixels to three-byte RGB: rgba in RGBA byte order, or BGRA
+// (a window's frame) when bgra. The loop the compiler makes of this moves
+// a byte at a time; a screenshot has a million pixels.
+void PackRgbPlain(const uint8_t* __restrict px, size_t w, bool bgra, uint8_t* __restrict out) {
+    const size_t r = bgra ? 2 : 0, b = bgra ? 0 : 2;
+    for (size_t x = 0; x < w; ++x) {
+        out[x * 3] = px[x * 4 + r];
+        out[x * 3 + 1] = px[x * 4 + 1];
+        out[x * 3 + 2] = px[x * 4 + b];
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step with one byte shuffle; every x86-64 processor of the
+// last fifteen years has it, the plain loop serves the others.
+__attribute__((target("ssse3"))) void PackRgbShuffled(const uint8_t* __restrict px, size_t w, bool bgra,
+                                                      uint8_t* __restrict out) {
+    const __m128i order = bgra ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
+                               : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    size_t x = 0;
+    // Each step stores 16 bytes of which 12 are its pixels: the last steps
+    // are left to the plain loop, so that nothing is written past the row.
+    for (; x + 6 <= w; x += 4) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + x * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 3), _mm_shuffle_epi8(in, order));
+    }
+    PackRgbPlain(px + x * 4, w - x, bgra, out + x * 3);
+}
+
+void PackRgb(const uint8_t* px, size_t w, bool bgra, uint8_t* out) {
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle) {
+        PackRgbShuffled(px, w, bgra, out);
+    } else {
+        PackRgbPlain(px, w, bgra, out);
+    }
+}
+#else
+void PackRgb(const uint8_t* px, size_t w, bool bgra, uint8_t* out) { PackRgbPlain(px, w, bgra, out); }
+#endif
 
 // Raw deflate of one band. A band that is not the last ends with a sync
 // flush: on a byte boundary and not final, so the next band's blocks follow
@@ -240,19 +285,8 @@ void PngWriter::WriteRow(const uint8_t* rgba) {
     const uint8_t* row = rgba;
     const size_t w = static_cast<size_t>(width_);
     uint8_t* __restrict packed = current_.data();
-    if (channels_ == 3 && order_ == Order::Rgba) {
-        for (size_t x = 0; x < w; ++x) {
-            packed[x * 3] = rgba[x * 4];
-            packed[x * 3 + 1] = rgba[x * 4 + 1];
-            packed[x * 3 + 2] = rgba[x * 4 + 2];
-        }
-        row = packed;
-    } else if (channels_ == 3) {
-        for (size_t x = 0; x < w; ++x) {
-            packed[x * 3] = rgba[x * 4 + 2];
-            packed[x * 3 + 1] = rgba[x * 4 + 1];
-            packed[x * 3 + 2] = rgba[x * 4];
-        }
+    if (channels_ == 3) {
+        PackRgb(rgba, w, order_ == Order::Bgra, packed);
         row = packed;
     } else if (order_ == Order::Bgra) {
         for (size_t x = 0; x < w; ++x) {

@@ -86,6 +86,49 @@ TEST(PngFile, DecodesToThePixelsWritten) {
     std::filesystem::remove_all(dir);
 }
 
+// A window's frame arrives as BGRA rows and is written as RGB: every width
+// packs its pixels right, whether they fall in whole steps of the packing
+// loop or in its remainder.
+TEST(PngFile, BgraRowsDecodeToTheirRgb) {
+    const auto dir = std::filesystem::temp_directory_path() / ("sg_png_bgra_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "frame.png").string();
+    for (const int w : {1, 4, 5, 6, 7, 10, 37, 1280}) {
+        const int h = 40;
+        const PixelImage img = Pattern(w, h, false);
+        {
+            PngWriter writer(path, w, h, /*alpha=*/false, PngWriter::Order::Bgra);
+            std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+            for (int y = 0; y < h; ++y) {
+                const uint8_t* from = &img.rgba[static_cast<size_t>(y) * w * 4];
+                for (int x = 0; x < w; ++x) {
+                    row[x * 4] = from[x * 4 + 2];
+                    row[x * 4 + 1] = from[x * 4 + 1];
+                    row[x * 4 + 2] = from[x * 4];
+                    row[x * 4 + 3] = 0;  // a window's frame carries no alpha worth keeping
+                }
+                writer.WriteRow(row.data());
+            }
+            ASSERT_TRUE(writer.Finish()) << writer.error();
+        }
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(rgba, nullptr);
+        ASSERT_EQ(rgba->w, w);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            const auto* got = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            const uint8_t* want = &img.rgba[static_cast<size_t>(y) * w * 4];
+            for (int i = 0; i < w * 4; ++i) wrong += got[i] != want[i];
+        }
+        SDL_FreeSurface(rgba);
+        EXPECT_EQ(wrong, 0) << "width " << w;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(PngFile, ReportsWhatCannotBeWritten) {
     std::string error;
     EXPECT_FALSE(WritePng("/nonexistent-folder/x.png", Pattern(4, 4, false), error));
