@@ -104,6 +104,7 @@ private:
     // list of changed transforms.
     uint64_t order_ = 0;
     bool listed_ = false;
+    bool synced_ = false;  // in this step's pass: its flag may come down
 };
 
 }  // namespace kiln

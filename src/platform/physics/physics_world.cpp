@@ -249,19 +249,28 @@ void PhysicsWorld::PushTeleports() {
     for (const Body* b : changedBodies_) Prefetch(b);
     std::sort(changedColliders_.begin(), changedColliders_.end(), byOrder);
     // Colliders first: the body pass clears the flag of the body's own entity.
-    // One whose flag stays up stays listed, to be looked at again next step.
+    // Flags come down once every collider had its look, so that a second
+    // collider on the same entity follows it too. One whose flag stays up
+    // stays listed, to be looked at again next step.
+    for (size_t i = 0; i < changedColliders_.size(); ++i) {
+        Collider* c = changedColliders_[i];
+        Transform& t = c->transform();
+        c->synced_ = false;
+        if (!t.hasChanged() || !c->fixture()) continue;
+        if (c->onlyTurnedInPlace(t)) {
+            c->synced_ = true;
+        } else {
+            c->SyncPlacement();
+            c->synced_ = !c->body_ || &c->body_->entity() != &c->entity();
+        }
+    }
+    for (Collider* c : changedColliders_) {
+        if (c->synced_) c->transform().ClearChanged();
+    }
     size_t kept = 0;
     for (size_t i = 0; i < changedColliders_.size(); ++i) {
         Collider* c = changedColliders_[i];
         Transform& t = c->transform();
-        if (t.hasChanged() && c->fixture()) {
-            if (c->onlyTurnedInPlace(t)) {
-                t.ClearChanged();
-            } else {
-                c->SyncPlacement();
-                if (!c->body_ || &c->body_->entity() != &c->entity()) t.ClearChanged();
-            }
-        }
         if (t.hasChanged()) {
             changedColliders_[kept++] = c;
         } else {

@@ -50,6 +50,29 @@ TEST_F(PhysicsTest, MovesOfAnAncestorReachTheSimulation) {
     EXPECT_FLOAT_EQ(TopAt(physics, 24.0f), -100.0f);
 }
 
+// Every collider of an entity follows its move, not only the first one
+// looked at: on their own static bodies, and on a child of a body.
+TEST_F(PhysicsTest, EveryColliderOfAMovedEntityFollows) {
+    Entity& pair = world.Create("pair");
+    pair.Add<kiln::BoxCollider>(glm::vec2(1.0f, 1.0f));
+    pair.Add<kiln::BoxCollider>(glm::vec2(1.0f, 1.0f), kiln::ColliderSettings{.offset = {4.0f, 0.0f}});
+    Entity& carrier = world.Create("carrier");
+    carrier.transform().SetPosition({0.0f, -5.0f, 0.0f});
+    carrier.Add<Body>(kFloating);
+    Entity& plates = world.Create("plates", &carrier.transform());
+    plates.Add<kiln::BoxCollider>(glm::vec2(1.0f, 1.0f));
+    plates.Add<kiln::BoxCollider>(glm::vec2(1.0f, 1.0f), kiln::ColliderSettings{.offset = {4.0f, 0.0f}});
+    StepFrames(1);
+    ASSERT_NEAR(TopAt(physics, 4.0f), 0.5f, 1e-4f);
+
+    pair.transform().SetPosition({20.0f, 0.0f, 0.0f});
+    plates.transform().SetLocalPosition({40.0f, 0.0f, 0.0f});
+    StepFrames(1);
+    for (const float x : {20.0f, 24.0f}) EXPECT_NEAR(TopAt(physics, x), 0.5f, 1e-4f) << x;
+    for (const float x : {40.0f, 44.0f}) EXPECT_NEAR(TopAt(physics, x), -4.5f, 1e-4f) << x;
+    for (const float x : {0.0f, 4.0f}) EXPECT_FLOAT_EQ(TopAt(physics, x), -100.0f) << x;
+}
+
 // A move made while the body or collider was switched off is where it
 // stands once switched on again, in whichever way it was switched.
 TEST_F(PhysicsTest, MovesWhileSwitchedOffHoldOnceSwitchedOn) {
