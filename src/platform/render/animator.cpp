@@ -93,6 +93,11 @@ bool Animator::Holds(const AnimatorCondition& c) const {
     return false;
 }
 
+void Animator::OnFirstFrame() {
+    // Its frames only pose the entity: a world nothing draws needs no poses.
+    if (world().unseen()) LeaveFrameLoop();
+}
+
 void Animator::OnFrame() {
     if (!controller || controller->states.empty()) return;
     const auto& states = controller->states;

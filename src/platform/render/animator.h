@@ -29,6 +29,7 @@ public:
     // Jumps to a state by name from its start; false when there is none.
     bool Play(std::string_view stateName);
 
+    void OnFirstFrame() override;
     void OnFrame() override;
 
     void SetBool(std::string_view name, bool value);

@@ -172,5 +172,14 @@ TEST_F(AnimatorStates, ClipPlaybackPosesTheEntity) {
     EXPECT_NEAR(animator->transform().localScale().x, 0.5f, 0.05f);
 }
 
+TEST_F(AnimatorStates, AWorldNothingDrawsLeavesTheEntityUnposed) {
+    world.SetUnseen(true);
+    animator->SetBool("isGrounded", false);
+    world.RunFor(0.75);
+    EXPECT_EQ(animator->transform().localScale().x, 1.0f);
+    EXPECT_EQ(animator->currentState(), -1);
+    EXPECT_FALSE(animator->GetBool("isGrounded")) << "its parameters are still kept";
+}
+
 }  // namespace
 }  // namespace kiln
