@@ -17,16 +17,16 @@
 namespace kiln {
 namespace {
 
-// Filtered bytes of one band: a 1280x720 screenshot is about forty-five
-// bands. Small ones keep the bands in flight light (they are alive when
-// the first frame's memory peaks) and under the size the allocator maps on
-// its own.
-constexpr size_t kBandBytes = 60 * 1024;
+// Filtered bytes of one band: a 1280x720 screenshot is about 140 bands.
+// Small ones keep the bands in flight light (they are alive when the first
+// frame's memory peaks) and under the size the allocator maps on its own,
+// and keep every worker busy from the first rows on.
+constexpr size_t kBandBytes = 20 * 1024;
 // Threads deflating bands besides the one reading the rows: a 1280x720
-// screenshot's bands take about 15 ms of deflating, which three share
-// while the rows are read; each more adds a band's memory while the first
-// frame peaks and little speed.
-constexpr unsigned kMaxWorkers = 3;
+// screenshot's bands take about 25 ms of deflating, which six share while
+// the rows are read; each more adds a band's memory while the first frame
+// peaks and little speed.
+constexpr unsigned kMaxWorkers = 6;
 
 void PutU32(uint8_t* at, uint32_t v) {
     at[0] = static_cast<uint8_t>(v >> 24);
@@ -111,9 +111,10 @@ struct PngWriter::Band {
     // that reads the rows: a worker that allocates nothing gets no memory
     // pool of its own, and the main pool reuses what the frame freed.
     bool Prepare() {
-        // An 8 KB window and a small hash: a quarter of zlib's usual state
-        // per band, for the same size and speed on a screenshot's rows.
-        zReady = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -13, 6, Z_DEFAULT_STRATEGY) == Z_OK;
+        // A 4 KB window and a small hash: an eighth of zlib's usual state
+        // per band, for a file a hundredth larger at about the same speed on
+        // a screenshot's rows.
+        zReady = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -12, 5, Z_DEFAULT_STRATEGY) == Z_OK;
         // Room for a typical band; more when it does not shrink that much.
         deflated.resize(filtered.size() / 4 + 1024);
         return zReady;
