@@ -28,7 +28,7 @@ void Transform::Watch(TransformWatch& watch) {
     watch.watched_ = this;
     watch.next_ = watches_;
     watches_ = &watch;
-    if (hasChanged_) watch.OnTransformChanged();
+    if (hasChanged_) watch.OnTransformChanged(true);
 }
 
 void Transform::Unwatch(TransformWatch& watch) {
@@ -43,30 +43,32 @@ void Transform::Unwatch(TransformWatch& watch) {
     watch.next_ = nullptr;
 }
 
-// Up already, the flag tells no watch.
+// Its own watches are set aside meanwhile; the children's are told.
 void Transform::SetPositionFromMirror(const glm::vec3& p) {
-    hasChanged_ = true;
+    TransformWatch* const watches = watches_;
+    watches_ = nullptr;
     SetPosition(p);
+    watches_ = watches;
     hasChanged_ = false;
 }
 
 void Transform::SetAngleZFromMirror(float degrees) {
-    hasChanged_ = true;
+    TransformWatch* const watches = watches_;
+    watches_ = nullptr;
     SetAngleZ(degrees);
+    watches_ = watches;
     hasChanged_ = false;
 }
 
-void Transform::TellWatches() {
-    for (TransformWatch* w = watches_; w; w = w->next_) w->OnTransformChanged();
+void Transform::TellWatches(bool moved) {
+    for (TransformWatch* w = watches_; w; w = w->next_) w->OnTransformChanged(moved);
 }
 
 // Kept out of line (its recursion too): inlined into itself it saves and
 // restores a dozen registers on every call, most of which have no children.
 void Transform::MarkChanged(bool moved) {
-    if (!hasChanged_) {
-        hasChanged_ = true;
-        if (watches_) TellWatches();
-    }
+    if (watches_ && (moved || !hasChanged_)) TellWatches(moved);
+    hasChanged_ = true;
     if (moved) ++placementVersion_;
     // A turn here moves and turns every child.
     for (Transform* c : children_) c->MarkChanged(true);

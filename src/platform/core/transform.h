@@ -15,7 +15,8 @@ enum class Space { Local, World };
 
 // Something that mirrors a transform elsewhere (a physics body) and would
 // rather hear of a change than look at every transform it mirrors: it is told
-// when the transform's change flag goes up, not again until it was cleared.
+// when the transform's change flag goes up, and of every move while it is up
+// (a turn alone is told only when it raises the flag).
 class TransformWatch {
 public:
     TransformWatch(const TransformWatch&) = delete;
@@ -25,7 +26,8 @@ public:
 protected:
     TransformWatch() = default;
     ~TransformWatch();
-    virtual void OnTransformChanged() = 0;
+    // moved: the world position or scale may have changed, not only the turn.
+    virtual void OnTransformChanged(bool moved) = 0;
 
 private:
     friend class Transform;
@@ -94,8 +96,8 @@ public:
     // that mirror transforms (physics bodies) clear it after they synced.
     bool hasChanged() const { return hasChanged_; }
     void ClearChanged() { hasChanged_ = false; }
-    // A watch hears when the flag goes up; one already up is told at once.
-    // A watch follows one transform at a time.
+    // A watch hears when the flag goes up; one already up is told at once
+    // (as a move). A watch follows one transform at a time.
     void Watch(TransformWatch& watch);
     void Unwatch(TransformWatch& watch);
     // For the mirror itself, writing back what it mirrors (a body's pose
@@ -113,7 +115,7 @@ private:
     friend class World;
     // moved: the world position or scale may have changed, not only the turn.
     [[gnu::noinline]] void MarkChanged(bool moved = true);
-    [[gnu::noinline]] void TellWatches();
+    [[gnu::noinline]] void TellWatches(bool moved);
 
     Entity& owner_;
     glm::vec3 localPosition_{0.0f};

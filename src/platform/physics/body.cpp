@@ -25,8 +25,10 @@ Body::~Body() {
     if (physics_) Body::OnDestroyed();
 }
 
-void Body::OnTransformChanged() {
-    if (physics_) physics_->ListChanged(*this);
+// A turn alone changes nothing for a body whose rotation is frozen (a racer
+// facing its contact point every step): its flag waits for the next move.
+void Body::OnTransformChanged(bool moved) {
+    if (physics_ && (moved || !settings_.freezeRotation)) physics_->ListChanged(*this);
 }
 
 b2Body* Body::handle() {

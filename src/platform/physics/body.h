@@ -85,7 +85,7 @@ private:
     friend class Collider;
     void ApplyMass();
     void Release();  // the physics world went away first
-    void OnTransformChanged() override;
+    void OnTransformChanged(bool moved) override;
 
     BodySettings settings_;
     b2Body* body_ = nullptr;

@@ -30,8 +30,12 @@ Collider::~Collider() {
     if (physics_) Collider::OnDestroyed();
 }
 
-void Collider::OnTransformChanged() {
-    if (physics_) physics_->ListChanged(*this);
+// A turn alone leaves a collider on its own body's entity where it was on
+// the body (the body turns, or keeps its angle, for both).
+void Collider::OnTransformChanged(bool moved) {
+    if (!physics_) return;
+    if (!moved && body_ && &body_->entity() == &entity()) return;
+    physics_->ListChanged(*this);
 }
 
 Entity* Collider::bodyEntity() const { return body_ ? &body_->entity() : nullptr; }

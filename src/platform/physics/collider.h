@@ -77,7 +77,7 @@ private:
     void Attach();
     void Detach();
     void Release();  // the physics world went away first
-    void OnTransformChanged() override;
+    void OnTransformChanged(bool moved) override;
     ColliderPlacement CurrentPlacement() const;
     // Rebuilds when the entity moved, turned or scaled relative to its body.
     void SyncPlacement();

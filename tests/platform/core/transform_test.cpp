@@ -60,16 +60,20 @@ TEST(Transforms, RotateAboutALocalAxisAndChangeFlag) {
 }
 
 
-// Counts how often the transform it watches says its flag went up.
+// Counts how often the transform it watches told it of a change.
 class CountingWatch final : public kiln::TransformWatch {
 public:
     int told = 0;
+    int moves = 0;
 
 private:
-    void OnTransformChanged() override { ++told; }
+    void OnTransformChanged(bool moved) override {
+        ++told;
+        moves += moved;
+    }
 };
 
-TEST(TransformWatches, ToldOncePerRaiseOfTheFlagAndForAncestors) {
+TEST(TransformWatches, ToldWhenTheFlagGoesUpAndOfMovesWhileItIsUp) {
     World world;
     auto& parent = world.Create("p").transform();
     auto& child = world.Create("c", &parent).transform();
@@ -78,12 +82,18 @@ TEST(TransformWatches, ToldOncePerRaiseOfTheFlagAndForAncestors) {
     child.Watch(watch);
     EXPECT_EQ(watch.told, 0);
 
-    child.SetPosition({1, 0, 0});
-    child.SetAngleZ(30.0f);  // a second change in the same frame
+    child.SetAngleZ(30.0f);
+    child.SetAngleZ(40.0f);  // a second turn while the flag is up
     EXPECT_EQ(watch.told, 1);
-    child.ClearChanged();
-    parent.SetLocalScale(glm::vec3(2.0f));  // through the parent
+    EXPECT_EQ(watch.moves, 0);
+    child.SetPosition({1, 0, 0});  // a move is told even so
     EXPECT_EQ(watch.told, 2);
+    EXPECT_EQ(watch.moves, 1);
+    child.ClearChanged();
+    parent.SetAngleZ(10.0f);  // through the parent: the child moves
+    EXPECT_EQ(watch.told, 3);
+    EXPECT_EQ(watch.moves, 2);
+    parent.SetAngleZ(0.0f);
 
     // The flag already up: told at once when the watch starts.
     CountingWatch late;
@@ -100,13 +110,14 @@ TEST(TransformWatches, ToldOncePerRaiseOfTheFlagAndForAncestors) {
     EXPECT_FALSE(parent.hasChanged());
     EXPECT_EQ(onParent.told, 0);
     EXPECT_TRUE(child.hasChanged());
-    EXPECT_EQ(watch.told, 3);
-    EXPECT_NEAR(child.position().x, 7.0f, 1e-5f);
+    EXPECT_EQ(watch.moves, 4);
+    EXPECT_NEAR(child.position().x, 6.0f, 1e-5f);
 
+    const int told = watch.told;
     child.Unwatch(watch);
     child.ClearChanged();
     child.SetPosition({0, 0, 0});
-    EXPECT_EQ(watch.told, 3);
+    EXPECT_EQ(watch.told, told);
     EXPECT_EQ(watch.watched(), nullptr);
 }
 

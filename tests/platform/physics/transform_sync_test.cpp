@@ -73,6 +73,35 @@ TEST_F(PhysicsTest, EveryColliderOfAMovedEntityFollows) {
     for (const float x : {0.0f, 4.0f}) EXPECT_FLOAT_EQ(TopAt(physics, x), -100.0f) << x;
 }
 
+// A turn by game code between steps reaches a free body and is nothing to
+// a frozen one, and a teleport after it still arrives (the turn raised the
+// change flag already). Both bodies are switched off, so that no write-back
+// of their pose clears the flag in between.
+TEST_F(PhysicsTest, TurnsThenTeleportsReachTheirBodies) {
+    struct Case {
+        bool freezeRotation;
+        float angleAfterTurn;  // radians
+    };
+    const Case cases[] = {{false, glm::radians(30.0f)}, {true, 0.0f}};
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.freezeRotation ? "frozen" : "free");
+        x += 10.0f;
+        Entity& e = Ball({x, 0.0f}, 0.5f, {.gravityScale = 0.0f, .freezeRotation = c.freezeRotation, .simulated = false});
+        Body& b = *e.Get<Body>();
+        StepFrames(1);
+        e.transform().SetAngleZ(30.0f);
+        StepFrames(1);
+        EXPECT_NEAR(b.angle(), c.angleAfterTurn, 1e-4f);
+        e.transform().SetAngleZ(60.0f);
+        e.transform().SetPosition({x + 3.0f, 1.0f, 0.0f});
+        StepFrames(1);
+        EXPECT_NEAR(b.position().x, x + 3.0f, 1e-4f);
+        EXPECT_NEAR(b.position().y, 1.0f, 1e-4f);
+        EXPECT_NEAR(b.angle(), c.freezeRotation ? 0.0f : glm::radians(60.0f), 1e-4f);
+    }
+}
+
 // A move made while the body or collider was switched off is where it
 // stands once switched on again, in whichever way it was switched.
 TEST_F(PhysicsTest, MovesWhileSwitchedOffHoldOnceSwitchedOn) {
