@@ -226,9 +226,13 @@ void World::RemoveDestroyed() {
         e->life_->alive = false;
         for (FrameService* s : services_) s->OnEntityRemoved(*e);
     }
+    // A parent that stays, or goes only with the next batch, lets go of the
+    // child now: its list must not keep a removed transform.
     for (Entity* e : doomed) {
         Transform* p = e->transform().parent();
-        if (p && !p->entity().destroyRequested_) std::erase(p->children_, &e->transform());
+        if (p && !std::binary_search(doomed.begin(), doomed.end(), &p->entity(), ById)) {
+            std::erase(p->children_, &e->transform());
+        }
     }
     // The entities are kept in order of creation, as the batch now is: the
     // batch's members are met in turn without reading each entity.

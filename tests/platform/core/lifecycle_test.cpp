@@ -268,6 +268,20 @@ TEST_F(LifecycleTest, AnEntityDestroyedWhileAnotherIsRemovedIsToldAndRemovedNext
     EXPECT_EQ(world.entityCount(), 0u);
 }
 
+TEST_F(LifecycleTest, AChildRemovedBeforeItsParentLeavesTheParentsChildList) {
+    Entity& parent = world.Create("parent");
+    Entity& child = world.Create("child", &parent.transform());
+    child.Add<TakesAlong>(parent);
+    world.Step(0.02);
+    world.Destroy(child);  // takes its parent along as it goes
+    world.Step(0.02);
+    EXPECT_TRUE(parent.destroyed());
+    EXPECT_TRUE(parent.transform().children().empty());
+    parent.transform().SetPosition({1.0f, 2.0f, 0.0f});  // would reach the removed child
+    world.Step(0.02);
+    EXPECT_EQ(world.entityCount(), 0u);
+}
+
 TEST_F(LifecycleTest, AComponentThatLeavesTheFrameLoopKeepsItsOtherHooks) {
     Entity& e = world.Create("e");
     e.Add<Recorder>(log, "a");
