@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/world.h"
 #include "physics/physics_world.h"
@@ -34,8 +35,23 @@ void BallManager::CheckSpeedLines() {
 }
 
 glm::vec2 BallManager::DriveDirection() const {
-    const glm::vec3 r = ballTip ? ballTip->right() : glm::vec3(1, 0, 0);
-    return {std::abs(r.x), r.y};
+    if (!ballTip) return {1.0f, 0.0f};
+    // The tip's turn is the racer's turn and its own, when it hangs straight
+    // from a racer at the top of its tree: unchanged turns give the last answer.
+    const kiln::Transform* racer = ballTip->parent();
+    const bool direct = racer && !racer->parent();
+    if (direct && std::memcmp(&racer->localRotation(), &driveFromRacer_, sizeof(glm::quat)) == 0 &&
+        std::memcmp(&ballTip->localRotation(), &driveFromTip_, sizeof(glm::quat)) == 0) {
+        return drive_;
+    }
+    const glm::vec3 r = ballTip->right();
+    const glm::vec2 d{std::abs(r.x), r.y};
+    if (direct) {
+        driveFromRacer_ = racer->localRotation();
+        driveFromTip_ = ballTip->localRotation();
+        drive_ = d;
+    }
+    return d;
 }
 
 void BallManager::OnPhysicsStep() {

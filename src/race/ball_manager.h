@@ -116,4 +116,10 @@ public:
 
 private:
     void OnGroundContact(const kiln::Contact& contact);
+
+    // The last drive direction and the turns it came from: in the air the
+    // racer does not turn, and every physics step asks again.
+    mutable glm::quat driveFromRacer_{0.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::quat driveFromTip_{0.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec2 drive_{1.0f, 0.0f};
 };

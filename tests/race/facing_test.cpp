@@ -1,3 +1,8 @@
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "race_fixture.h"
 
 namespace {
@@ -53,6 +58,35 @@ TEST_F(RaceTest, GroundFlagFollowsContactsAndTheVisibleBallStaysInThePlane) {
     bm.transform().SetPosition({0.0f, 20.0f, 0.0f});
     Frames(1);
     EXPECT_FALSE(bm.isGround);
+}
+
+// The drive direction asked for again after its racer turned (or after the
+// tip itself did) is the one the turned axes give, bit for bit.
+TEST_F(RaceTest, DriveDirectionFollowsEveryTurnOfTheRacerAndItsTip) {
+    BallManager& bm = Racer({0.0f, 1.0f});
+    kiln::Transform& racer = bm.transform();
+    const auto expected = [&] {
+        const glm::vec3 r = bm.ballTip->right();
+        return glm::vec2(std::abs(r.x), r.y);
+    };
+    const auto same = [](glm::vec2 a, glm::vec2 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const glm::vec3 targets[] = {{-0.01f, -1.0f, 0.0f}, {0.3f, -1.0f, 0.0f}, {0.3f, -1.0f, 0.0f},
+                                 {-2.0f, 0.5f, 0.0f},   {1.0f, 0.0f, 0.0f},  {0.0f, 1.0f, 0.0f}};
+    for (const glm::vec3& at : targets) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        racer.LookAt(racer.position() + at, glm::vec3(0, 1, 0));
+        EXPECT_TRUE(same(bm.DriveDirection(), expected()));
+        EXPECT_TRUE(same(bm.DriveDirection(), expected())) << "asked twice";
+    }
+    bm.ballTip->SetLocalRotation(glm::angleAxis(glm::radians(-60.0f), glm::vec3(0, 0, 1)));
+    EXPECT_TRUE(same(bm.DriveDirection(), expected())) << "the tip turned on its own";
+    // A tip hung below another node works its axis out every time.
+    kiln::Entity& mount = world.Create("Mount", &racer);
+    mount.transform().SetLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1)));
+    bm.ballTip->SetParent(&mount.transform(), false);
+    EXPECT_TRUE(same(bm.DriveDirection(), expected()));
+    mount.transform().SetLocalRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(0, 0, 1)));
+    EXPECT_TRUE(same(bm.DriveDirection(), expected()));
 }
 
 }  // namespace
