@@ -6,7 +6,6 @@
 #include "framework/lumo_loading_screen.h"
 #include "game/sounds/audio_controller_template.h"
 #include "menus/ui_build.h"
-#include "ui/canvas.h"
 
 using namespace ui_build;
 
@@ -34,13 +33,7 @@ void BuildLoadingScene(kiln::World& world) {
     // The music switch to the race needs the controller; it outlives the scene.
     if (!GameManager::Instance().IsSFXControllerAvailable()) SpawnAudioController(world);
 
-    // Centred on a landscape canvas like the splash: it scales to a portrait screen as well.
-    kiln::Entity& root = world.Create("LoadingScreen");
-    auto& canvas = root.Add<kiln::Canvas>();
-    canvas.referenceResolution = {1920.0f, 1080.0f};
-    kiln::Entity& sky = world.Create("Background", &root.transform());
-    Fill(sky);
-    Picture(sky, "sky", kiln::Color(1.0f));
+    kiln::Entity& root = SkyScreen(world, "LoadingScreen");
     TextAt(world, root, "Title", 140, "<color=#FCBA29>SANDGLIDE</color>", {0.5f, 0.5f},
            {1000.0f, 180.0f}, {0.0f, 160.0f});
     // Clear of the banner strip at the bottom.

@@ -519,12 +519,7 @@ void BuildMenus(kiln::World& world) {
 
 void BuildSplashScene(kiln::World& world) {
     GameManager::Instance();
-    kiln::Entity& root = world.Create("SplashScreen");
-    auto& canvas = root.Add<kiln::Canvas>();
-    canvas.referenceResolution = {1920.0f, 1080.0f};
-    kiln::Entity& sky = world.Create("Background", &root.transform());
-    Fill(sky);
-    Picture(sky, "sky", kiln::Color(1.0f));
+    kiln::Entity& root = SkyScreen(world, "SplashScreen");
     kiln::Entity& ball = world.Create("Logo", &root.transform());
     At(ball, {0.5f, 0.5f}, {260.0f, 260.0f}, {0.0f, 110.0f});
     Picture(ball, "ball_player", kiln::Color(1.0f));

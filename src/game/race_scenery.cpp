@@ -201,7 +201,6 @@ public:
         if (world().unseen()) LeaveFrameLoop();
     }
     void OnFrame() override {
-        if (world().unseen()) return;  // only ever seen
         glm::vec3 p = transform().localPosition();
         p.x -= speed * world().time().deltaTime;
         if (p.x < -halfSpan) p.x = halfSpan;

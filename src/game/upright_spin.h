@@ -15,10 +15,9 @@ public:
     float angle = 0.0f;  // degrees
 
     void OnFirstFrame() override {
-        if (world().unseen()) LeaveFrameLoop();
+        if (world().unseen()) LeaveFrameLoop();  // only ever seen
     }
     void OnAfterFrame() override {
-        if (world().unseen()) return;  // only ever seen
         if (body && radius > 0.0f) angle -= body->velocity().x * world().time().deltaTime / radius * glm::degrees(1.0f);
         transform().SetRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0, 0, 1)));
     }

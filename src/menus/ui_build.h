@@ -10,6 +10,7 @@
 #include "core/world.h"
 #include "render/color.h"
 #include "ui/button.h"
+#include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
@@ -50,6 +51,17 @@ inline kiln::Text& Label(kiln::Entity& e, int size, const std::string& text = ""
     t.align = align;
     t.SetText(text);
     return t;
+}
+
+// A landscape canvas under the sky, for a screen shown on its own (the
+// splash, the loading screen): it scales to a portrait screen as well.
+inline kiln::Entity& SkyScreen(kiln::World& world, const char* name) {
+    kiln::Entity& root = world.Create(name);
+    root.Add<kiln::Canvas>().referenceResolution = {1920.0f, 1080.0f};
+    kiln::Entity& sky = world.Create("Background", &root.transform());
+    Fill(sky);
+    Picture(sky, "sky", kiln::Color(1.0f));
+    return root;
 }
 
 // A child element with a label, placed in its parent like At().

@@ -44,20 +44,21 @@ void Transform::Unwatch(TransformWatch& watch) {
 }
 
 // Its own watches are set aside meanwhile; the children's are told.
-void Transform::SetPositionFromMirror(const glm::vec3& p) {
+template <class Write>
+void Transform::WriteFromMirror(Write write) {
     TransformWatch* const watches = watches_;
     watches_ = nullptr;
-    SetPosition(p);
+    write();
     watches_ = watches;
     hasChanged_ = false;
 }
 
+void Transform::SetPositionFromMirror(const glm::vec3& p) {
+    WriteFromMirror([&] { SetPosition(p); });
+}
+
 void Transform::SetAngleZFromMirror(float degrees) {
-    TransformWatch* const watches = watches_;
-    watches_ = nullptr;
-    SetAngleZ(degrees);
-    watches_ = watches;
-    hasChanged_ = false;
+    WriteFromMirror([&] { SetAngleZ(degrees); });
 }
 
 void Transform::TellWatches(bool moved) {

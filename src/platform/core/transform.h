@@ -116,6 +116,9 @@ private:
     // moved: the world position or scale may have changed, not only the turn.
     [[gnu::noinline]] void MarkChanged(bool moved = true);
     [[gnu::noinline]] void TellWatches(bool moved);
+    // Runs write with this transform's own watches set aside, and leaves the flag down.
+    template <class Write>
+    void WriteFromMirror(Write write);
 
     Entity& owner_;
     glm::vec3 localPosition_{0.0f};

@@ -181,14 +181,13 @@ void World::RemoveDestroyed() {
     // queue of first frames holds every sleeping spectator.
     const uint8_t dirty = std::exchange(dirtyLists_, 0);
     auto gone = [](Component* c) { return c->destroyRequested_; };
+    // The frame loop's lists also let go of components that left the loop.
+    auto goneOrLeft = [](uint8_t hook) {
+        return [hook](Component* c) { return c->destroyRequested_ || !(c->hooks_ & hook); };
+    };
     if (dirty & kFirstFrameList) std::erase_if(firstFrame_, gone);
-    if (dirty & Component::kFrameHook) {
-        std::erase_if(frameHooks_, [](Component* c) { return c->destroyRequested_ || !(c->hooks_ & Component::kFrameHook); });
-    }
-    if (dirty & Component::kAfterFrameHook) {
-        std::erase_if(afterFrameHooks_,
-                      [](Component* c) { return c->destroyRequested_ || !(c->hooks_ & Component::kAfterFrameHook); });
-    }
+    if (dirty & Component::kFrameHook) std::erase_if(frameHooks_, goneOrLeft(Component::kFrameHook));
+    if (dirty & Component::kAfterFrameHook) std::erase_if(afterFrameHooks_, goneOrLeft(Component::kAfterFrameHook));
     if (dirty & Component::kPhysicsHook) std::erase_if(physicsHooks_, gone);
     std::erase_if(awaitingCreate_, gone);
     std::erase_if(calls_, [](const DelayedCall& d) { return d.cancelled; });
