@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/entity.h"
 #include "core/world.h"
@@ -42,13 +43,6 @@ void AutoplayPolicy::BuildProfile() const {
         const size_t to = std::min(static_cast<size_t>((b.x - x0) / kTopStretch), tops_.size() - 1);
         for (size_t k = from; k <= to; ++k) tops_[k] = std::max(tops_[k], std::max(a.y, b.y) + kTopMargin);
     }
-}
-
-float AutoplayPolicy::TopNear(float x) const {
-    if (tops_.empty()) return 1e30f;
-    const float at = (x - profile_.front().x) / kTopStretch;
-    if (!(at >= 0.0f)) return tops_.front();
-    return tops_[std::min(static_cast<size_t>(at), tops_.size() - 1)];
 }
 
 const BallManager* AutoplayPolicy::Ball() const {
@@ -107,22 +101,45 @@ AutoplayPolicy::Landing AutoplayPolicy::Predict(glm::vec2 p, glm::vec2 v, bool p
     if (!profileBuilt_) BuildProfile();
     const float g = physics->gravity().y;
     const float radius = circle ? circle->radius : 0.0f;
+    // Everything a step reads stays put over the flight: held in locals, the
+    // step is a handful of operations. Each sum and product is the one the
+    // racer's rules name, in the same order, so the flight is the same.
+    const float upper = ball->upperPoint;
+    const float pressHigh = g * ball->TappedGravityScale * kStep;
+    const float pressLow = g * 5.0f * kStep;
+    const float modifier = ball->GravityModifier;
+    const float glide = g * modifier * kStep;  // the release's pull while rising
+    const float lowest = press ? ball->minYValue : -ball->maxYvel;
+    const float highest = ball->maxYvel;
+    const bool onTrack = profile_.size() >= 2;
+    const float firstX = onTrack ? profile_.front().x : 0.0f;
+    const float lastX = onTrack ? profile_.back().x : 0.0f;
+    const float* tops = tops_.data();
+    const bool anyTops = !tops_.empty();
+    const float lastTop = anyTops ? static_cast<float>(tops_.size() - 1) : 0.0f;
     size_t cursor = SIZE_MAX;  // the first step searches
     for (float t = 0.0f; t < kHorizon; t += kStep) {
-        float scale;
         if (press) {
-            scale = p.y >= ball->upperPoint ? ball->TappedGravityScale : 5.0f;
+            v.y += p.y >= upper ? pressHigh : pressLow;
+        } else if (v.y <= 0.0f) {
+            v.y += g * (modifier - v.y / 10.0f / 1.5f) * kStep;
         } else {
-            scale = ball->GravityModifier - (v.y <= 0.0f ? v.y / 10.0f / 1.5f : 0.0f);
+            v.y += glide;
         }
-        v.y += g * scale * kStep;
-        v.y = press ? std::clamp(v.y, ball->minYValue, ball->maxYvel) : std::clamp(v.y, -ball->maxYvel, ball->maxYvel);
-        p += v * kStep;
+        v.y = std::clamp(v.y, lowest, highest);
+        p.x += v.x * kStep;
+        p.y += v.y * kStep;
         // High above this stretch the ground is not reached yet; the cursor
         // catches up (or searches) at the next read, with the same result.
-        if (profile_.size() >= 2 && p.x >= profile_.front().x && p.x <= profile_.back().x &&
-            p.y - radius > TopNear(p.x)) {
-            continue;
+        if (onTrack && p.x >= firstX && p.x <= lastX) {
+            float top = 1e30f;
+            if (anyTops) {
+                const float at = (p.x - firstX) / kTopStretch;
+                // at >= 0 here, and the stretch count is far below 2^24: the
+                // index is the one the whole-number cut of at gives.
+                top = tops[static_cast<size_t>(static_cast<int64_t>(std::min(at, lastTop)))];
+            }
+            if (p.y - radius > top) continue;
         }
         float y, slope;
         if (!GroundFrom(p.x, &cursor, y, slope)) {
@@ -156,9 +173,39 @@ bool AutoplayPolicy::touching() const {
     if (!ball || !ball->rigid) return false;
     const glm::vec2 p(transform().position());
     float y, slope;
-    if (!Ground(p.x, y, slope)) return ball->isGround;  // past the dunes: hold on
+    // The racer moves forward a little each frame: the last frame's place in
+    // the profile is where the search starts.
+    if (!GroundFrom(p.x, &groundCursor_, y, slope)) return ball->isGround;  // past the dunes: hold on
     if (ball->isGround) return slope < downSlope;
     const glm::vec2 v = ball->rigid->velocity();
+    // A frame without a physics step asks about the same flight again: the
+    // same inputs give the same answer.
+    const kiln::PhysicsWorld* physics = kiln::PhysicsWorld::Of(world());
+    const kiln::CircleCollider* circle = circle_.get();
+    FlightInputs in;
+    in.p = p;
+    in.v = v;
+    in.gravity = physics ? physics->gravity().y : 0.0f;
+    in.radius = circle ? circle->radius : 0.0f;
+    in.upperPoint = ball->upperPoint;
+    in.tappedGravityScale = ball->TappedGravityScale;
+    in.gravityModifier = ball->GravityModifier;
+    in.minYValue = ball->minYValue;
+    in.maxYvel = ball->maxYvel;
+    in.downSlope = downSlope;
+    in.bonusSlope = bonusSlope;
+    in.pressBeforeLanding = pressBeforeLanding;
+    if (lastFlightValid_ && std::memcmp(&in, &lastFlight_, sizeof in) == 0) return lastFlightTouch_;
+    const bool touch = TouchInFlight(p, v);
+    // Asking may have found the circle or built the profile: only a fully
+    // formed question is kept.
+    lastFlightValid_ = profileBuilt_ && circle == circle_.get() && physics;
+    lastFlight_ = in;
+    lastFlightTouch_ = touch;
+    return touch;
+}
+
+bool AutoplayPolicy::TouchInFlight(glm::vec2 p, glm::vec2 v) const {
     const Landing release = Predict(p, v, false);
     if (release.found && release.seconds < pressBeforeLanding) return release.slope < downSlope;
     const Landing press = Predict(p, v, true);

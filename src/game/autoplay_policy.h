@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -49,14 +50,24 @@ private:
     bool GroundFrom(float x, size_t* cursor, float& y, float& slope) const;
     float LandingCost(const Landing& l) const;
 
-    // The highest the surface gets over the stretch of track around x: a
-    // flight above it cannot have come down there.
-    float TopNear(float x) const;
+    // The touch for a flight from p with velocity v.
+    bool TouchInFlight(glm::vec2 p, glm::vec2 v) const;
     const BallManager* Ball() const;
 
     mutable std::vector<glm::vec2> profile_;  // surface points sorted by x
     // Highest surface point of each kTopStretch-wide stretch from the first point.
     mutable std::vector<float> tops_;
+    mutable size_t groundCursor_ = SIZE_MAX;
+    // Everything a flight's touch depends on, compared bit for bit.
+    struct FlightInputs {
+        glm::vec2 p{0.0f}, v{0.0f};
+        float gravity = 0.0f, radius = 0.0f;
+        float upperPoint = 0.0f, tappedGravityScale = 0.0f, gravityModifier = 0.0f, minYValue = 0.0f, maxYvel = 0.0f;
+        float downSlope = 0.0f, bonusSlope = 0.0f, pressBeforeLanding = 0.0f;
+    };
+    mutable FlightInputs lastFlight_;
+    mutable bool lastFlightValid_ = false;
+    mutable bool lastFlightTouch_ = false;
     mutable bool profileBuilt_ = false;
     mutable kiln::Weak<BallManager> ball_;
     mutable kiln::Weak<kiln::CircleCollider> circle_;
