@@ -27,14 +27,33 @@ struct FreeFrame {
     FreeFrame* next;
 };
 
+// Frames of a batch not handed out yet. They are cut off one at a time, so
+// a batch's pages are first written when its frames are first used: most
+// classes never see a routine, and the first batches of all of them, taken in
+// one block, stay untouched memory instead of a page fault each.
+struct Uncut {
+    unsigned char* next = nullptr;
+    unsigned char* end = nullptr;
+};
+
+// Every block taken, newest first. Free frames are poisoned, so a leak
+// checker does not follow the links stored in them: the blocks are held here.
+struct Block {
+    Block* previous;
+};
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+
 // Routines live on the game thread only. Frames are kept for the run.
+Block* blocks = nullptr;
 FreeFrame* freeFrames[kSizeClasses] = {};
+Uncut uncut[kSizeClasses] = {};
 bool primed = false;
 
 std::size_t SizeClass(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+std::size_t BatchBytes(std::size_t c) { return c * kGranule * FramesPerRefill(c); }
 
-// A free frame is poisoned under AddressSanitizer, so that a frame used
-// after its routine ended is still caught.
+// A free or uncut frame is poisoned under AddressSanitizer, so that a frame
+// used after its routine ended is still caught.
 void Push(std::size_t c, void* frame) {
     auto* f = static_cast<FreeFrame*>(frame);
     f->next = freeFrames[c - 1];
@@ -42,10 +61,25 @@ void Push(std::size_t c, void* frame) {
     KILN_POISON(frame, c * kGranule);
 }
 
-void Refill(std::size_t c) {
-    const std::size_t n = FramesPerRefill(c);
-    auto* block = static_cast<unsigned char*>(::operator new(c * kGranule * n));
-    for (std::size_t i = 0; i < n; ++i) Push(c, block + i * c * kGranule);
+unsigned char* TakeBlock(std::size_t bytes) {
+    auto* raw = static_cast<unsigned char*>(::operator new(kBlockHeader + bytes));
+    blocks = new (raw) Block{blocks};
+    return raw + kBlockHeader;
+}
+
+void SetUncut(std::size_t c, unsigned char* batch) {
+    uncut[c - 1] = {batch, batch + BatchBytes(c)};
+    KILN_POISON(batch, BatchBytes(c));
+}
+
+void Prime() {
+    std::size_t total = 0;
+    for (std::size_t k = 1; k <= kSizeClasses; ++k) total += BatchBytes(k);
+    unsigned char* block = TakeBlock(total);
+    for (std::size_t k = 1; k <= kSizeClasses; ++k) {
+        SetUncut(k, block);
+        block += BatchBytes(k);
+    }
 }
 
 }  // namespace
@@ -55,13 +89,19 @@ void* AllocateRoutineFrame(std::size_t size) {
     if (c == 0 || c > kSizeClasses) return ::operator new(size);
     if (!primed) {
         primed = true;
-        for (std::size_t k = 1; k <= kSizeClasses; ++k) Refill(k);
+        Prime();
     }
-    if (!freeFrames[c - 1]) Refill(c);
-    FreeFrame* f = freeFrames[c - 1];
-    KILN_UNPOISON(f, c * kGranule);
-    freeFrames[c - 1] = f->next;
-    return f;
+    if (FreeFrame* f = freeFrames[c - 1]) {
+        KILN_UNPOISON(f, c * kGranule);
+        freeFrames[c - 1] = f->next;
+        return f;
+    }
+    Uncut& batch = uncut[c - 1];
+    if (batch.next == batch.end) SetUncut(c, TakeBlock(BatchBytes(c)));
+    void* frame = batch.next;
+    batch.next += c * kGranule;
+    KILN_UNPOISON(frame, c * kGranule);
+    return frame;
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -194,6 +195,32 @@ TEST(Routines, ConditionAndCompletionWaits) {
     completion->Complete();
     world.Step(0.02);
     EXPECT_TRUE(d.done);
+}
+
+// Frames are cut from shared batches: routines alive at once, more than a
+// batch holds, each keep their own state across a wait.
+struct Carrier : kiln::Component {
+    std::vector<int>* seen = nullptr;
+    Routine Carry(int value) {
+        const int mine = value;
+        co_await kiln::NextFrame{};
+        seen->push_back(mine);
+    }
+};
+
+TEST(Routines, ManyAliveAtOnceKeepTheirOwnFrames) {
+    World world;
+    std::vector<int> seen;
+    auto& c = world.Create("c").Add<Carrier>();
+    c.seen = &seen;
+    std::vector<int> expected;
+    for (int i = 0; i < 100; ++i) {
+        c.StartRoutine(c.Carry(i));
+        expected.push_back(i);
+    }
+    world.RunFor(3.0 / 60, 1.0 / 60);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
