@@ -4,11 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "data/plain_json_reader.h"
 #include "device/excerpt.h"
 
 namespace kiln::json {
 
 bool Parse(std::string_view text, Json& out, std::string* error) {
+    // The game's own files and the shipped settings are plain JSON, read
+    // directly; the library parser takes the rest and says why it refuses.
+    if (ReadPlainJson(text, out)) return true;
     try {
         Json parsed = Json::parse(text.begin(), text.end());
         out = std::move(parsed);
