@@ -5,8 +5,6 @@
 
 namespace kiln {
 
-Transform& Component::transform() const { return entity_->transform(); }
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

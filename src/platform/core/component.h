@@ -62,7 +62,7 @@ public:
     Component& operator=(const Component&) = delete;
 
     Entity& entity() const { return *entity_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     World& world() const { return *world_; }
 
     bool enabled() const { return enabled_; }
@@ -159,7 +159,9 @@ private:
     void RefreshLive();
 
     Entity* entity_ = nullptr;
-    World* world_ = nullptr;  // cached: hooks reach the world every frame
+    // Cached: hooks reach the world and their transform every frame.
+    World* world_ = nullptr;
+    Transform* transform_ = nullptr;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
     uint8_t hooks_ = 0;
     bool enabled_ = true;

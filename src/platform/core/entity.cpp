@@ -11,6 +11,7 @@ Entity::~Entity() { life_->alive = false; }
 void Entity::Attach(std::unique_ptr<Component> c) {
     c->entity_ = this;
     c->world_ = &world_;
+    c->transform_ = &transform_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_.OnComponentAttached(ref);
