@@ -28,6 +28,9 @@ void Transform::Watch(TransformWatch& watch) {
     watch.watched_ = this;
     watch.next_ = watches_;
     watches_ = &watch;
+    NoteWatchedBelow();
+    // From now on every change reaches this transform: its own flag tells.
+    hasChanged_ = hasChanged();
     if (hasChanged_) watch.OnTransformChanged(true);
 }
 
@@ -50,7 +53,7 @@ void Transform::WriteFromMirror(Write write) {
     watches_ = nullptr;
     write();
     watches_ = watches;
-    hasChanged_ = false;
+    ClearChanged();
 }
 
 void Transform::SetPositionFromMirror(const glm::vec3& p) {
@@ -65,14 +68,48 @@ void Transform::TellWatches(bool moved) {
     for (TransformWatch* w = watches_; w; w = w->next_) w->OnTransformChanged(moved);
 }
 
+void Transform::NoteWatchedBelow() {
+    for (Transform* t = this; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
+}
+
+bool Transform::AncestorChangedSince(uint64_t since) const {
+    for (const Transform* p = parent_; p; p = p->parent_) {
+        if (p->changedAt_ > since) return true;
+    }
+    return false;
+}
+
+uint64_t Transform::placementVersion() const {
+    uint64_t version = movedAt_;
+    for (const Transform* p = parent_; p; p = p->parent_) version = std::max(version, p->changedAt_);
+    return version;
+}
+
+// Most writes land on a leaf nobody watches (a cloud, a sprite): stamped here.
+inline void Transform::MarkChanged(bool moved) {
+    const uint64_t at = ++clock_;
+    if (watches_ || !children_.empty()) {
+        MarkChangedAt(moved, at);
+        return;
+    }
+    hasChanged_ = true;
+    changedAt_ = at;
+    if (moved) movedAt_ = at;
+}
+
 // Kept out of line (its recursion too): inlined into itself it saves and
 // restores a dozen registers on every call, most of which have no children.
-void Transform::MarkChanged(bool moved) {
+void Transform::MarkChangedAt(bool moved, uint64_t at) {
+    // A watched transform is reached by every change above it, so its own
+    // flag is the whole story.
     if (watches_ && (moved || !hasChanged_)) TellWatches(moved);
     hasChanged_ = true;
-    if (moved) ++placementVersion_;
+    changedAt_ = at;
+    if (moved) movedAt_ = at;
     // A turn here moves and turns every child.
-    for (Transform* c : children_) c->MarkChanged(true);
+    for (Transform* c : children_) {
+        if (c->watchedBelow_) c->MarkChangedAt(true, at);
+    }
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -168,6 +205,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (watchedBelow_ && parent_) parent_->NoteWatchedBelow();
     if (keepWorld) {
         SetPosition(wp);
         SetRotation(wr);

@@ -94,8 +94,11 @@ public:
 
     // Raised by every change of this transform or of an ancestor; services
     // that mirror transforms (physics bodies) clear it after they synced.
-    bool hasChanged() const { return hasChanged_; }
-    void ClearChanged() { hasChanged_ = false; }
+    bool hasChanged() const { return hasChanged_ || AncestorChangedSince(clearedAt_); }
+    void ClearChanged() {
+        hasChanged_ = false;
+        clearedAt_ = clock_;
+    }
     // A watch hears when the flag goes up; one already up is told at once
     // (as a move). A watch follows one transform at a time.
     void Watch(TransformWatch& watch);
@@ -109,13 +112,18 @@ public:
     // Counts changes of the world position and scale: own position or scale,
     // or anything of an ancestor (a turn of the entity itself leaves both).
     // Mirrors keep what they derived while it stays the same.
-    uint64_t placementVersion() const { return placementVersion_; }
+    uint64_t placementVersion() const;
 
 private:
     friend class World;
     // moved: the world position or scale may have changed, not only the turn.
-    [[gnu::noinline]] void MarkChanged(bool moved = true);
+    void MarkChanged(bool moved = true);
+    // One transform of a change's cascade, stamped at.
+    [[gnu::noinline]] void MarkChangedAt(bool moved, uint64_t at);
     [[gnu::noinline]] void TellWatches(bool moved);
+    bool AncestorChangedSince(uint64_t since) const;
+    // This transform and its ancestors have (or once had) a watch below.
+    void NoteWatchedBelow();
     // Runs write with this transform's own watches set aside, and leaves the flag down.
     template <class Write>
     void WriteFromMirror(Write write);
@@ -126,9 +134,18 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    uint64_t placementVersion_ = 0;
+    // A change reaches the transforms that have a watch at or below them at
+    // once; the others read it from their ancestors' stamps when asked, so a
+    // moving parent does not walk a tree of sprites nobody mirrors. Stamps
+    // count changes across all transforms.
+    static inline uint64_t clock_ = 0;
+    uint64_t changedAt_ = 0;    // this transform's last change or visit of a cascade
+    uint64_t movedAt_ = 0;      // the same, leaving out turns of its own
+    uint64_t clearedAt_ = 0;    // the last ClearChanged
     TransformWatch* watches_ = nullptr;
     bool hasChanged_ = false;
+    // Never lowered: a watch once below keeps the cascade coming this way.
+    bool watchedBelow_ = false;
 };
 
 }  // namespace kiln

@@ -121,6 +121,56 @@ TEST(TransformWatches, ToldWhenTheFlagGoesUpAndOfMovesWhileItIsUp) {
     EXPECT_EQ(watch.watched(), nullptr);
 }
 
+// A change does not walk down to transforms nobody watches: they must still
+// read it, and a watch started on one later must hear it.
+TEST(TransformWatches, UnwatchedDescendantsReadTheirAncestorsChanges) {
+    World world;
+    auto& root = world.Create("root").transform();
+    auto& mid = world.Create("mid", &root).transform();
+    auto& leaf = world.Create("leaf", &mid).transform();
+    auto& other = world.Create("other").transform();
+    leaf.ClearChanged();
+    mid.ClearChanged();
+    const uint64_t placed = leaf.placementVersion();
+
+    root.SetAngleZ(10.0f);
+    EXPECT_TRUE(mid.hasChanged());
+    EXPECT_TRUE(leaf.hasChanged());
+    EXPECT_NE(leaf.placementVersion(), placed);
+    leaf.ClearChanged();
+    EXPECT_FALSE(leaf.hasChanged());
+    EXPECT_TRUE(mid.hasChanged());  // cleared one by one, as before
+
+    // Its own turn leaves a transform's placement; a sibling's change leaves it unchanged.
+    const uint64_t turned = leaf.placementVersion();
+    leaf.SetAngleZ(5.0f);
+    other.SetPosition({1, 0, 0});
+    EXPECT_EQ(leaf.placementVersion(), turned);
+    leaf.ClearChanged();
+
+    // Flag up through the root before the watch starts: told at once, and
+    // from then on by every change above.
+    root.SetPosition({2, 0, 0});
+    CountingWatch late;
+    leaf.Watch(late);
+    EXPECT_EQ(late.told, 1);
+    leaf.ClearChanged();
+    root.SetAngleZ(20.0f);
+    EXPECT_EQ(late.told, 2);
+    EXPECT_EQ(late.moves, 2);
+
+    // A watched tree moved under a parent that has seen changes already:
+    // that parent's changes reach it too.
+    other.SetPosition({3, 0, 0});
+    root.SetParent(&other, true);
+    leaf.ClearChanged();
+    const int told = late.told;
+    other.SetPosition({4, 0, 0});
+    EXPECT_EQ(late.told, told + 1);
+    EXPECT_TRUE(leaf.hasChanged());
+    EXPECT_NEAR(leaf.position().x, root.position().x, 1e-5f);
+}
+
 // Either may go first without the other keeping a pointer to it.
 TEST(TransformWatches, WatchAndTransformMayEndInEitherOrder) {
     World world;
