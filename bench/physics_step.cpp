@@ -114,7 +114,7 @@ public:
     // velocities both worlds stay within a hair of each other, so a pose is
     // set only where it drifted: setting it every step would move the proxy
     // and rebuild its place in the broad phase on every step.
-    void Follow() {
+    [[gnu::noinline]] void Follow() {
         world_.SetGravity(source_.GetGravity());
         for (auto [from, to] : moving_) {
             to->SetEnabled(from->IsEnabled());
@@ -143,7 +143,7 @@ public:
         }
     }
 
-    void Step(float dt) { world_.Step(dt, kiln::physicsVelocityIterations, kiln::physicsPositionIterations); }
+    [[gnu::noinline]] void Step(float dt) { world_.Step(dt, kiln::physicsVelocityIterations, kiln::physicsPositionIterations); }
     long posesSet() const { return posesSet_; }
     int movingBodies() const { return static_cast<int>(moving_.size()); }
 

@@ -153,8 +153,7 @@ void BallManager::DeathPlayer() {
 kiln::Routine BallManager::CheckStoppingCrash() {
     float s0 = rigid ? glm::length(rigid->velocity()) : 0.0f;
     while (!dead) {
-        co_await kiln::WaitPhysicsStep();
-        co_await kiln::WaitPhysicsStep();
+        co_await kiln::WaitPhysicsSteps(2);
         const float s1 = rigid ? glm::length(rigid->velocity()) : 0.0f;
         const float stoppingCrashMagnitude = LandingManager::instance ? LandingManager::instance->stoppingCrashMagnitude : 6.0f;
         if (s1 + 10.0f < s0 - stoppingCrashMagnitude) {

@@ -32,9 +32,12 @@ Collider::~Collider() {
 
 // A turn alone leaves a collider on its own body's entity where it was on
 // the body (the body turns, or keeps its angle, for both).
+// Nor does it change anything for one that only turned in place since its
+// last sync (a spinning coin): its flag stays up, and a move still arrives.
 void Collider::OnTransformChanged(bool moved) {
     if (!physics_) return;
     if (!moved && body_ && &body_->entity() == &entity()) return;
+    if (!moved && onlyTurnedInPlace(*watched())) return;
     physics_->ListChanged(*this);
 }
 

@@ -309,7 +309,9 @@ void PhysicsWorld::PushTeleports() {
 void PhysicsWorld::RefreshMoving() {
     moving_.clear();
     for (Body* b : bodies_) {
-        if (b->body_ && b->settings_.type != BodyType::Static) moving_.push_back({b, &b->transform()});
+        if (b->body_ && b->settings_.type != BodyType::Static) {
+            moving_.push_back({b, b->body_, &b->transform(), b->settings_.freezeRotation});
+        }
     }
     movingStale_ = false;
 }
@@ -319,7 +321,8 @@ void PhysicsWorld::PullPoses() {
     // The step has long pushed these out of the nearest caches: ask for all
     // of them at once rather than waiting for each in turn.
     for (const Moving& m : moving_) {
-        Prefetch(m.body);
+        __builtin_prefetch(&m.body->syncedPosition_, 1);
+        __builtin_prefetch(&m.body->syncedAngle_, 1);
         Prefetch(m.transform);
     }
     // Their children are marked as moved too.
@@ -327,14 +330,14 @@ void PhysicsWorld::PullPoses() {
         for (const Transform* c : m.transform->children()) Prefetch(c);
     }
     for (const Moving& m : moving_) {
+        const b2Body* body = m.handle;
+        if (body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
         Body* b = m.body;
-        b2Body* body = b->body_;
-        if (!body || body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
         Transform& t = *m.transform;
         const glm::vec2 p = ToVec(body->GetPosition());
         t.SetPositionFromMirror(glm::vec3(p, t.position().z));
         b->syncedPosition_ = p;
-        if (!b->settings_.freezeRotation) {
+        if (!m.freezeRotation) {
             const float a = body->GetAngle();
             t.SetAngleZFromMirror(glm::degrees(a));
             b->syncedAngle_ = glm::radians(t.angleZ());
@@ -385,14 +388,19 @@ void PhysicsWorld::Deliver(const Event& e) {
     const bool trigger = e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerExit;
     const auto side = [&](Collider* own, Collider* other, float sign) {
         Entity& ownEntity = own->entity();
-        Entity* bodyEntity = own->bodyEntity();
+        Entity* bodyEntity = own->body_ ? &own->body_->entity() : nullptr;
+        if (bodyEntity == &ownEntity) bodyEntity = nullptr;
         if (trigger) {
             const TriggerContact tc{&other->entity(), other, own};
             const bool enter = e.kind == EventKind::TriggerEnter;
             NotifyTrigger(ownEntity, tc, enter);
-            if (bodyEntity && bodyEntity != &ownEntity) NotifyTrigger(*bodyEntity, tc, enter);
+            if (bodyEntity) NotifyTrigger(*bodyEntity, tc, enter);
             return;
         }
+        // Nobody on this side listens (the ground): the contact need not be
+        // worked out. A handler on the own entity may still give the body's
+        // entity a listener, so that one is asked again after it.
+        if (!ownEntity.hearsContacts() && !(bodyEntity && bodyEntity->hearsContacts())) return;
         Contact contact;
         contact.other = &other->entity();
         contact.otherCollider = other;
@@ -407,7 +415,7 @@ void PhysicsWorld::Deliver(const Event& e) {
         contact.relativeVelocity = ToVec(ob->GetLinearVelocityFromWorldPoint(at) - mb->GetLinearVelocityFromWorldPoint(at));
         const int kind = e.kind == EventKind::Begin ? 0 : e.kind == EventKind::Stay ? 1 : 2;
         Notify(ownEntity, contact, kind);
-        if (bodyEntity && bodyEntity != &ownEntity) Notify(*bodyEntity, contact, kind);
+        if (bodyEntity) Notify(*bodyEntity, contact, kind);
     };
     side(e.a, e.b, 1.0f);
     if (Alive(e.a) && Alive(e.b)) side(e.b, e.a, -1.0f);

@@ -120,11 +120,14 @@ private:
     // allocates.
     std::vector<Body*> changedBodies_;
     std::vector<Collider*> changedColliders_;
-    // The bodies that can move, in the order of bodies_, with their
-    // transforms at hand: both are fetched before they are written.
+    // The bodies that can move, in the order of bodies_, with what the
+    // write-back reads at hand, so that it touches of the Body only the
+    // line it writes.
     struct Moving {
         Body* body;
+        b2Body* handle;
         Transform* transform;
+        bool freezeRotation;
     };
     std::vector<Moving> moving_;
     uint64_t steps_ = 0;

@@ -46,6 +46,7 @@ struct RoutinePromise {
     WaitKind wait = WaitKind::Start;
     double wakeAt = 0.0;
     uint64_t suspendSeq = 0;
+    uint32_t physicsSteps = 0;  // a physics-step wait: the steps it waits for
     std::function<bool()> condition;
 
     Routine get_return_object() noexcept;
@@ -124,6 +125,16 @@ struct WaitEndOfFrame {
 // Resumes after the next physics step (hooks, world step, contact events).
 struct WaitPhysicsStep {
     constexpr WaitPhysicsStep() {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(RoutineHandle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resumes after the steps-th physics step from now (1: as WaitPhysicsStep),
+// without being woken by the steps before it.
+struct WaitPhysicsSteps {
+    constexpr explicit WaitPhysicsSteps(uint32_t n) : steps(n) {}
+    uint32_t steps;
     bool await_ready() const noexcept { return false; }
     void await_suspend(RoutineHandle h) const noexcept;
     void await_resume() const noexcept {}

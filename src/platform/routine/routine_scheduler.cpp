@@ -35,7 +35,14 @@ void WaitRealSeconds::await_suspend(RoutineHandle h) const noexcept {
     Suspend(h, WaitKind::RealSeconds, now + seconds);
 }
 void WaitEndOfFrame::await_suspend(RoutineHandle h) const noexcept { Suspend(h, WaitKind::EndOfFrame, 0); }
-void WaitPhysicsStep::await_suspend(RoutineHandle h) const noexcept { Suspend(h, WaitKind::PhysicsStep, 0); }
+void WaitPhysicsStep::await_suspend(RoutineHandle h) const noexcept {
+    Suspend(h, WaitKind::PhysicsStep, 0);
+    h.promise().physicsSteps = 1;
+}
+void WaitPhysicsSteps::await_suspend(RoutineHandle h) const noexcept {
+    Suspend(h, WaitKind::PhysicsStep, 0);
+    h.promise().physicsSteps = steps > 0 ? steps : 1;
+}
 void NextFrame::await_suspend(RoutineHandle h) const noexcept { Suspend(h, WaitKind::NextFrame, 0); }
 void WaitUntil::await_suspend(RoutineHandle h) {
     h.promise().condition = std::move(condition);
@@ -57,13 +64,14 @@ RoutineId RoutineScheduler::Start(Routine routine, const void* owner) {
     if (!h) return 0;
     h.promise().scheduler = this;
     RoutineId id = nextId_++;
-    entries_.push_back({h, owner, id, true, false});
+    entries_.push_back({.handle = h, .owner = owner, .id = id, .running = true});
     size_t index = entries_.size() - 1;
     ++passDepth_;
     h.resume();
     --passDepth_;
     Entry& e = entries_[index];
     e.running = false;
+    Mirror(e);
     if (h.promise().wait == WaitKind::Done || e.stopRequested) {
         Finish(e);
         if (passDepth_ == 0) Compact();
@@ -124,17 +132,18 @@ void RoutineScheduler::Pass(Pred due) {
     const size_t n = entries_.size();
     ++passDepth_;
     for (size_t i = 0; i < n; ++i) {
-        if (!entries_[i].handle || entries_[i].stopRequested) continue;
-        RoutinePromise& p = entries_[i].handle.promise();
-        if (p.suspendSeq > passSeq || !due(p)) continue;
-        p.condition = nullptr;
-        entries_[i].running = true;
-        RoutineHandle h = entries_[i].handle;
+        Entry& waiting = entries_[i];
+        if (!waiting.handle || waiting.stopRequested || waiting.suspendSeq > passSeq || !due(waiting)) continue;
+        RoutinePromise& p = waiting.handle.promise();
+        if (waiting.wait == WaitKind::Condition) p.condition = nullptr;
+        waiting.running = true;
+        RoutineHandle h = waiting.handle;
         h.resume();
         // entries_ may have grown (routines started from this one): index again.
         Entry& e = entries_[i];
         e.running = false;
-        if (h.promise().wait == WaitKind::Done || e.stopRequested) Finish(e);
+        Mirror(e);
+        if (e.wait == WaitKind::Done || e.stopRequested) Finish(e);
     }
     --passDepth_;
     if (passDepth_ == 0) Compact();
@@ -147,7 +156,7 @@ void RoutineScheduler::Compact() {
 }
 
 void RoutineScheduler::ResumePhysicsStep() {
-    Pass([](const RoutinePromise& p) { return p.wait == WaitKind::PhysicsStep; });
+    Pass([](Entry& e) { return e.wait == WaitKind::PhysicsStep && --e.physicsSteps == 0; });
 }
 
 void RoutineScheduler::ResumeFrame() {
@@ -155,8 +164,9 @@ void RoutineScheduler::ResumeFrame() {
     // times: a tolerance keeps a 0.1 s wait from slipping a whole frame.
     const double now = time_.time + kTimeTolerance;
     const double realNow = time_.unscaledTime + kTimeTolerance;
-    Pass([now, realNow](const RoutinePromise& p) {
-        switch (p.wait) {
+    Pass([now, realNow](const Entry& e) {
+        const RoutinePromise& p = e.handle.promise();
+        switch (e.wait) {
             case WaitKind::NextFrame: return true;
             case WaitKind::Seconds: return p.wakeAt <= now;
             case WaitKind::RealSeconds: return p.wakeAt <= realNow;
@@ -167,7 +177,7 @@ void RoutineScheduler::ResumeFrame() {
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-    Pass([](const RoutinePromise& p) { return p.wait == WaitKind::EndOfFrame; });
+    Pass([](const Entry& e) { return e.wait == WaitKind::EndOfFrame; });
 }
 
 }  // namespace kiln

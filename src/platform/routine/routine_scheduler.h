@@ -39,13 +39,25 @@ public:
     uint64_t NextSeq() { return ++seq_; }
 
 private:
+    // The wait is kept here as well as in the routine's frame: a pass finds
+    // the routines it wakes (and counts down physics steps) without reaching
+    // into the frames of all the others.
     struct Entry {
         RoutineHandle handle;
         const void* owner;
         RoutineId id;
-        bool running;
-        bool stopRequested;
+        uint64_t suspendSeq = 0;
+        bool running = false;
+        bool stopRequested = false;
+        WaitKind wait = WaitKind::Start;
+        uint32_t physicsSteps = 0;
     };
+    static void Mirror(Entry& e) {
+        const RoutinePromise& p = e.handle.promise();
+        e.wait = p.wait;
+        e.suspendSeq = p.suspendSeq;
+        e.physicsSteps = p.physicsSteps;
+    }
     template <class Pred>
     void Pass(Pred due);
     void Finish(Entry& e);

@@ -13,7 +13,7 @@ namespace {
 using kiln::Routine;
 using kiln::World;
 
-enum class Wait { Seconds, RealSeconds, EndOfFrame, PhysicsStep, NextFrame };
+enum class Wait { Seconds, RealSeconds, EndOfFrame, PhysicsStep, ThreePhysicsSteps, NextFrame };
 
 struct Waiter : kiln::Component {
     std::optional<long> resumedFrame;
@@ -32,6 +32,7 @@ struct Waiter : kiln::Component {
             case Wait::RealSeconds: co_await kiln::WaitRealSeconds{seconds}; break;
             case Wait::EndOfFrame: co_await kiln::WaitEndOfFrame{}; break;
             case Wait::PhysicsStep: co_await kiln::WaitPhysicsStep{}; break;
+            case Wait::ThreePhysicsSteps: co_await kiln::WaitPhysicsSteps{3}; break;
             case Wait::NextFrame: co_await kiln::NextFrame{}; break;
         }
         resumedFrame = world().time().frameCount;
@@ -77,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"PhysicsStepScale1", Wait::PhysicsStep, 1.0f, 1},
                       WaitCase{"PhysicsStepScaleHundredth", Wait::PhysicsStep, 0.01f, 100},
                       WaitCase{"PhysicsStepScale0", Wait::PhysicsStep, 0.0f, std::nullopt},
+                      WaitCase{"ThreePhysicsStepsScale1", Wait::ThreePhysicsSteps, 1.0f, 3},
+                      WaitCase{"ThreePhysicsStepsScaleHundredth", Wait::ThreePhysicsSteps, 0.01f, 300},
                       WaitCase{"NextFrameScale1", Wait::NextFrame, 1.0f, 1},
                       WaitCase{"NextFrameScaleHundredth", Wait::NextFrame, 0.01f, 1},
                       WaitCase{"NextFrameScale0", Wait::NextFrame, 0.0f, 1}),
@@ -123,6 +126,30 @@ TEST(Routines, ResumeOrderFollowsTheFrameLoop) {
     world.RunFor(4.0 / 60, 1.0 / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"frame1", "start", "end-of-frame1", "frame2", "next2", "frame3", "next3",
                                              "frame4"}));
+}
+
+// A wait over several physics steps keeps the routine's place in the resume
+// order: in the step it ends, it runs before a routine started after it.
+struct StepCounter : kiln::Component {
+    std::vector<std::string>* log = nullptr;
+    Routine Every(const char* name, uint32_t steps) {
+        for (;;) {
+            co_await kiln::WaitPhysicsSteps{steps};
+            log->push_back(name + std::to_string(world().time().frameCount));
+        }
+    }
+};
+
+TEST(Routines, LongerPhysicsWaitsKeepTheirPlace) {
+    World world;
+    world.time().fixedDeltaTime = 0.02f;
+    std::vector<std::string> log;
+    auto& c = world.Create("c").Add<StepCounter>();
+    c.log = &log;
+    c.StartRoutine(c.Every("a", 2));
+    c.StartRoutine(c.Every("b", 1));
+    for (int i = 0; i < 4; ++i) world.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"b1", "a2", "b2", "b3", "a4", "b4"}));
 }
 
 TEST(Routines, DestroyingTheOwnerEndsItsRoutines) {

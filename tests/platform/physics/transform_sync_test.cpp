@@ -102,6 +102,33 @@ TEST_F(PhysicsTest, TurnsThenTeleportsReachTheirBodies) {
     }
 }
 
+// A round collider on its own that spins (a coin) is nothing to the
+// simulation, however many frames it turns; a move after the spin still
+// arrives, and so does a spin off its centre.
+TEST_F(PhysicsTest, SpinningRoundCollidersStayPutUntilMoved) {
+    Entity& coin = world.Create("coin");
+    coin.Add<kiln::CircleCollider>(0.5f);
+    Entity& offset = world.Create("offset");
+    offset.transform().SetPosition({20.0f, 0.0f, 0.0f});
+    offset.Add<kiln::CircleCollider>(0.5f, kiln::ColliderSettings{.offset = {4.0f, 0.0f}});
+    StepFrames(1);
+    for (int i = 1; i <= 10; ++i) {
+        coin.transform().SetLocalRotation(glm::angleAxis(glm::radians(17.0f * static_cast<float>(i)), glm::vec3(0, 1, 0)));
+        StepFrames(1);
+        ASSERT_NEAR(TopAt(physics, 0.0f), 0.5f, 1e-4f) << i;
+    }
+    coin.transform().SetPosition({8.0f, 1.0f, 0.0f});
+    StepFrames(1);
+    EXPECT_NEAR(TopAt(physics, 8.0f), 1.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(TopAt(physics, 0.0f), -100.0f);
+
+    ASSERT_NEAR(TopAt(physics, 24.0f), 0.5f, 1e-4f);
+    offset.transform().SetAngleZ(180.0f);
+    StepFrames(1);
+    EXPECT_NEAR(TopAt(physics, 16.0f), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(TopAt(physics, 24.0f), -100.0f);
+}
+
 // A move made while the body or collider was switched off is where it
 // stands once switched on again, in whichever way it was switched.
 TEST_F(PhysicsTest, MovesWhileSwitchedOffHoldOnceSwitchedOn) {
