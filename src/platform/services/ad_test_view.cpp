@@ -120,6 +120,8 @@ void AdTestView::Build(World& world) {
     video.SetActive(false);
 
     root_ = root.weak();
+    canvas_ = canvas.weak<Canvas>();
+    bannerRect_ = banner.Get<RectTransform>()->weak<RectTransform>();
     banner_ = banner.weak();
     bannerLabel_ = bannerLabel.weak();
     interstitial_ = inter.weak();
@@ -140,7 +142,7 @@ void AdTestView::Sync(World& world) {
     const float shortSide = static_cast<float>(std::max(1, std::min(Screen::width, Screen::height)));
     const float unitsWide = static_cast<float>(Screen::width) * kShortSideUnits / shortSide;
     const float unitsHigh = static_cast<float>(Screen::height) * kShortSideUnits / shortSide;
-    if (Canvas* canvas = root->Get<Canvas>()) {
+    if (Canvas* canvas = canvas_.get()) {
         // With the reference at the screen's size in units, one unit is
         // shortSide / 360 pixels whatever the blend of width and height.
         canvas->referenceResolution = {unitsWide, unitsHigh};
@@ -149,8 +151,7 @@ void AdTestView::Sync(World& world) {
     const AdNetwork::BannerState& b = network_.banner();
     if (Entity* banner = banner_.get()) {
         if (banner->activeSelf() != b.visible) banner->SetActive(b.visible);
-        if (b.visible) {
-            auto* rt = banner->Get<RectTransform>();
+        if (RectTransform* rt = bannerRect_.get(); rt && b.visible) {
             const glm::vec2 size = BannerUnits(b.size, unitsWide, unitsHigh);
             const float y = b.position == AdBannerPosition::Top ? 1.0f : 0.0f;
             rt->anchorMin = rt->anchorMax = {0.5f, y};

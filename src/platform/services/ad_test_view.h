@@ -6,7 +6,9 @@
 namespace kiln {
 
 class AdNetwork;
+class Canvas;
 class Entity;
+class RectTransform;
 class Text;
 class World;
 
@@ -35,6 +37,9 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     World* world_ = nullptr;
     Weak<Entity> root_, banner_, bannerLabel_, interstitial_, rewarded_, countdown_;
+    // Found once: the view is matched to the network every frame.
+    Weak<Canvas> canvas_;
+    Weak<RectTransform> bannerRect_;
     int shownSeconds_ = -1;
     int shownBannerSize_ = -1;
 };
