@@ -81,6 +81,9 @@ RoutineId RoutineScheduler::Start(Routine routine, const void* owner) {
 }
 
 void RoutineScheduler::Finish(Entry& e) {
+    // A routine stopped while it waits no longer counts as waiting.
+    Count(e.wait, -1);
+    e.wait = WaitKind::Done;
     if (e.handle) e.handle.destroy();
     e.handle = {};
     needsCompact_ = true;
@@ -137,6 +140,7 @@ void RoutineScheduler::Pass(Pred due) {
         RoutinePromise& p = waiting.handle.promise();
         if (waiting.wait == WaitKind::Condition) p.condition = nullptr;
         waiting.running = true;
+        Count(waiting.wait, -1);  // counted again by its next wait
         RoutineHandle h = waiting.handle;
         h.resume();
         // entries_ may have grown (routines started from this one): index again.
@@ -156,10 +160,15 @@ void RoutineScheduler::Compact() {
 }
 
 void RoutineScheduler::ResumePhysicsStep() {
+    if (!AnyWaiting(WaitKind::PhysicsStep)) return;
     Pass([](Entry& e) { return e.wait == WaitKind::PhysicsStep && --e.physicsSteps == 0; });
 }
 
 void RoutineScheduler::ResumeFrame() {
+    if (!AnyWaiting(WaitKind::NextFrame) && !AnyWaiting(WaitKind::Seconds) && !AnyWaiting(WaitKind::RealSeconds) &&
+        !AnyWaiting(WaitKind::Condition)) {
+        return;
+    }
     // Waits are given in float seconds while the clocks add float frame
     // times: a tolerance keeps a 0.1 s wait from slipping a whole frame.
     const double now = time_.time + kTimeTolerance;
@@ -177,6 +186,7 @@ void RoutineScheduler::ResumeFrame() {
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
+    if (!AnyWaiting(WaitKind::EndOfFrame)) return;
     Pass([](const Entry& e) { return e.wait == WaitKind::EndOfFrame; });
 }
 

@@ -52,12 +52,18 @@ private:
         WaitKind wait = WaitKind::Start;
         uint32_t physicsSteps = 0;
     };
-    static void Mirror(Entry& e) {
+    // After the routine ran: its new wait is counted.
+    void Mirror(Entry& e) {
         const RoutinePromise& p = e.handle.promise();
         e.wait = p.wait;
         e.suspendSeq = p.suspendSeq;
         e.physicsSteps = p.physicsSteps;
+        Count(e.wait, 1);
     }
+    void Count(WaitKind kind, int by) {
+        if (kind != WaitKind::Start && kind != WaitKind::Done) waiting_[static_cast<size_t>(kind)] += by;
+    }
+    bool AnyWaiting(WaitKind kind) const { return waiting_[static_cast<size_t>(kind)] != 0; }
     template <class Pred>
     void Pass(Pred due);
     void Finish(Entry& e);
@@ -66,6 +72,9 @@ private:
     const FrameTime& time_;
     std::vector<Entry> entries_;
     uint64_t seq_ = 0;
+    // Routines suspended on each kind of wait: a pass that nobody waits for
+    // is not walked.
+    int waiting_[static_cast<size_t>(WaitKind::Done) + 1] = {};
     RoutineId nextId_ = 1;
     int passDepth_ = 0;
     bool needsCompact_ = false;

@@ -191,6 +191,43 @@ TEST(Routines, StopRoutineEndsJustThatOne) {
     EXPECT_TRUE(other.resumedFrame);
 }
 
+// A frame pass nobody waits for is skipped: routines stopped while they wait,
+// or moving on from one kind of wait to the next, must leave the count right
+// for the routines that still wait.
+struct Hopper : kiln::Component {
+    std::vector<std::string> log;
+    Routine Run() {
+        co_await kiln::WaitPhysicsStep{};
+        log.push_back("physics" + std::to_string(world().time().frameCount));
+        co_await kiln::WaitEndOfFrame{};
+        log.push_back("end-of-frame" + std::to_string(world().time().frameCount));
+        co_await kiln::NextFrame{};
+        log.push_back("next" + std::to_string(world().time().frameCount));
+        co_await kiln::WaitPhysicsStep{};
+        log.push_back("physics" + std::to_string(world().time().frameCount));
+    }
+};
+
+TEST(Routines, StoppedAndMovingRoutinesLeaveTheOthersWaiting) {
+    for (Wait wait : {Wait::Seconds, Wait::RealSeconds, Wait::EndOfFrame, Wait::PhysicsStep, Wait::NextFrame}) {
+        World world;
+        world.time().fixedDeltaTime = 0.02f;
+        auto& stopped = world.Create("s").Add<Waiter>();
+        auto& kept = world.Create("k").Add<Waiter>();
+        stopped.StopRoutine(stopped.StartRoutine(stopped.Run(wait, 0.05f)));
+        kept.StartRoutine(kept.Run(wait, 0.05f));
+        world.RunFor(0.2, 0.02);
+        EXPECT_FALSE(stopped.resumedFrame) << static_cast<int>(wait);
+        EXPECT_TRUE(kept.resumedFrame) << static_cast<int>(wait);
+    }
+    World world;
+    world.time().fixedDeltaTime = 0.02f;
+    auto& hopper = world.Create("h").Add<Hopper>();
+    hopper.StartRoutine(hopper.Run());
+    world.RunFor(0.1, 0.02);
+    EXPECT_EQ(hopper.log, (std::vector<std::string>{"physics1", "end-of-frame1", "next2", "physics3"}));
+}
+
 struct Condition : kiln::Component {
     bool flag = false;
     bool done = false;
