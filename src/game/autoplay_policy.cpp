@@ -43,6 +43,7 @@ void AutoplayPolicy::BuildProfile() const {
         const size_t to = std::min(static_cast<size_t>((b.x - x0) / kTopStretch), tops_.size() - 1);
         for (size_t k = from; k <= to; ++k) tops_[k] = std::max(tops_[k], std::max(a.y, b.y) + kTopMargin);
     }
+    topOfAll_ = *std::max_element(tops_.begin(), tops_.end());
 }
 
 const BallManager* AutoplayPolicy::Ball() const {
@@ -117,6 +118,7 @@ AutoplayPolicy::Landing AutoplayPolicy::Predict(glm::vec2 p, glm::vec2 v, bool p
     const float* tops = tops_.data();
     const bool anyTops = !tops_.empty();
     const float lastTop = anyTops ? static_cast<float>(tops_.size() - 1) : 0.0f;
+    const float topOfAll = anyTops ? topOfAll_ : 1e30f;
     size_t cursor = SIZE_MAX;  // the first step searches
     for (float t = 0.0f; t < kHorizon; t += kStep) {
         if (press) {
@@ -132,6 +134,8 @@ AutoplayPolicy::Landing AutoplayPolicy::Predict(glm::vec2 p, glm::vec2 v, bool p
         // High above this stretch the ground is not reached yet; the cursor
         // catches up (or searches) at the next read, with the same result.
         if (onTrack && p.x >= firstX && p.x <= lastX) {
+            // Above every stretch: above this one too, without looking it up.
+            if (p.y - radius > topOfAll) continue;
             float top = 1e30f;
             if (anyTops) {
                 const float at = (p.x - firstX) / kTopStretch;

@@ -57,6 +57,7 @@ private:
     mutable std::vector<glm::vec2> profile_;  // surface points sorted by x
     // Highest surface point of each kTopStretch-wide stretch from the first point.
     mutable std::vector<float> tops_;
+    mutable float topOfAll_ = 1e30f;  // the highest of tops_
     mutable size_t groundCursor_ = SIZE_MAX;
     // Everything a flight's touch depends on, compared bit for bit.
     struct FlightInputs {
