@@ -12,7 +12,7 @@ class World;
 // counters: at most once per interval of real time while changes wait (a
 // race under way waits for its end), at once when the app loses the focus,
 // and when the object goes (exit).
-class PreferenceAutosave : public kiln::Component {
+class PreferenceAutosave final : public kiln::Component {
 public:
     static constexpr double kIntervalSeconds = 1.0;
 

@@ -4,7 +4,7 @@
 
 // The template's panel set of the race scene. Panels are entities shown and
 // hidden as a whole.
-class GUIManager : public kiln::Component {
+class GUIManager final : public kiln::Component {
 public:
     static inline GUIManager* instance = nullptr;
 

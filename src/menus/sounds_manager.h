@@ -9,7 +9,7 @@
 // The race scene's sound switch and one-shot players. Each one-shot sound
 // plays on its own copy of baseSource, which removes itself when the sound
 // has ended.
-class SoundsManager : public kiln::Component {
+class SoundsManager final : public kiln::Component {
 public:
     static inline SoundsManager* instance = nullptr;
 

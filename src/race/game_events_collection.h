@@ -2,7 +2,7 @@
 #include "core/component.h"
 
 // The hub the race scene announces its template game events through.
-class GameEventsCollection : public kiln::Component {
+class GameEventsCollection final : public kiln::Component {
 public:
     static inline GameEventsCollection* instance = nullptr;
 

@@ -4,7 +4,7 @@
 
 // The template's race-state keeper: menu, game, game over (and shop, which
 // nothing enters). Its start and game-over steps drive the template panels.
-class PembleGameManager : public kiln::Component {
+class PembleGameManager final : public kiln::Component {
 public:
     enum class GameState : int { menu = 0, game = 1, gameover = 2, shop = 3 };
 

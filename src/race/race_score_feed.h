@@ -9,7 +9,7 @@ class BallManager;
 // in feet (best and lifetime scores follow), and the end of the race (a
 // landing or a crash) runs the game-over step. Each perfect or smooth landing
 // of the player gives one special point (announced by the racer itself).
-class RaceScoreFeed : public kiln::Component {
+class RaceScoreFeed final : public kiln::Component {
 public:
     static inline RaceScoreFeed* instance = nullptr;
 

@@ -5,7 +5,7 @@
 
 // Points of the current game and the four counters that outlive it, kept as
 // integers in the preference store.
-class ScoreHandler : public kiln::Component {
+class ScoreHandler final : public kiln::Component {
 public:
     int score = 0;
     int secondaryScore = 0;

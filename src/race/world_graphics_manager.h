@@ -7,7 +7,7 @@ class Grounds;
 
 // Puts the world decoration and the ball chosen in the item menus into the
 // scene. It swaps them only while the race state is the menu.
-class WorldGraphicsManager : public kiln::Component {
+class WorldGraphicsManager final : public kiln::Component {
 public:
     static inline WorldGraphicsManager* instance = nullptr;
 

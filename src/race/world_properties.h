@@ -4,7 +4,7 @@
 #include "render/color.h"
 
 // The sky colour and decoration of the normal and the special world.
-class WorldProperties : public kiln::Component {
+class WorldProperties final : public kiln::Component {
 public:
     static inline WorldProperties* instance = nullptr;
 

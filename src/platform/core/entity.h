@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "core/component.h"
@@ -57,7 +59,7 @@ public:
     T* Get() const {
         for (const auto& c : components_) {
             if (c->destroyRequested_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -65,7 +67,17 @@ public:
     void GetAll(std::vector<T*>& out) const {
         for (const auto& c : components_) {
             if (c->destroyRequested_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
+        }
+    }
+    // A final type is known by its type record alone: one comparison, where
+    // a cast walks the class tree of every component a search passes.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>) {
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
         }
     }
     // This entity first, then its descendants depth first.

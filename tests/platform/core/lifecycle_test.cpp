@@ -220,6 +220,28 @@ TEST_F(LifecycleTest, FindByTypeAndTagSkipInactiveAndDestroyed) {
     EXPECT_EQ(world.FindAll<Recorder>(true).size(), 1u);
 }
 
+// A final type is looked up by its exact type: found behind other
+// components, a destroyed one passed over, never taken for another type.
+class Marker final : public kiln::Component {};
+
+TEST_F(LifecycleTest, AFinalComponentIsFoundByItsType) {
+    Entity& other = world.Create("other");
+    other.Add<Recorder>(log, "r");
+    Entity& e = world.Create("e");
+    e.Add<Recorder>(log, "e");
+    Marker& first = e.Add<Marker>();
+    Marker& second = e.Add<Marker>();
+    EXPECT_EQ(other.Get<Marker>(), nullptr);
+    EXPECT_EQ(e.Get<Marker>(), &first);
+    EXPECT_EQ(static_cast<const Entity&>(e).Get<const Marker>(), &first);
+    world.Destroy(first);
+    EXPECT_EQ(world.Find<Marker>(), &second);
+    std::vector<Marker*> all;
+    e.GetAll(all);
+    EXPECT_EQ(all, std::vector<Marker*>{&second});
+    EXPECT_NE(e.Get<Recorder>(), nullptr);
+}
+
 TEST_F(LifecycleTest, RemovalTellsLoneComponentsFirstThenEntitiesInCreationOrder) {
     Entity& a = world.Create("a");
     a.Add<Recorder>(log, "a");
