@@ -65,10 +65,18 @@ void EvictCaches() {
 }
 
 // A bare Box2D world holding a copy of every body and fixture of another.
+// Box2D puts a new body (and a body's new fixture) at the head of its list,
+// so the copy creates them from the source's tail on: its lists then run in
+// the source's order, and the solver meets bodies, fixtures and the contacts
+// their proxies pair into in that order too, as the source's step does.
 class BareCopy {
 public:
     explicit BareCopy(b2World& source) : source_(source), world_(source.GetGravity()) {
-        for (b2Body* from = source.GetBodyList(); from; from = from->GetNext()) {
+        std::vector<b2Body*> bodies;
+        for (b2Body* from = source.GetBodyList(); from; from = from->GetNext()) bodies.push_back(from);
+        std::vector<const b2Fixture*> fixtures;
+        for (auto at = bodies.rbegin(); at != bodies.rend(); ++at) {
+            b2Body* from = *at;
             b2BodyDef def;
             def.type = from->GetType();
             def.position = from->GetPosition();
@@ -84,7 +92,10 @@ public:
             def.enabled = from->IsEnabled();
             def.gravityScale = from->GetGravityScale();
             b2Body* to = world_.CreateBody(&def);
-            for (const b2Fixture* f = from->GetFixtureList(); f; f = f->GetNext()) {
+            fixtures.clear();
+            for (const b2Fixture* f = from->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+            for (auto fat = fixtures.rbegin(); fat != fixtures.rend(); ++fat) {
+                const b2Fixture* f = *fat;
                 b2FixtureDef fd;
                 fd.shape = f->GetShape();  // copied by CreateFixture
                 fd.friction = f->GetFriction();
@@ -114,6 +125,7 @@ public:
     // velocities both worlds stay within a hair of each other, so a pose is
     // set only where it drifted: setting it every step would move the proxy
     // and rebuild its place in the broad phase on every step.
+    // Out of line, as is Step, so that profiles tell the two apart.
     [[gnu::noinline]] void Follow() {
         world_.SetGravity(source_.GetGravity());
         for (auto [from, to] : moving_) {

@@ -325,17 +325,14 @@ void PhysicsWorld::PullPoses() {
         __builtin_prefetch(&m.body->syncedAngle_, 1);
         Prefetch(m.transform);
     }
-    // Their children are marked as moved too.
-    for (const Moving& m : moving_) {
-        for (const Transform* c : m.transform->children()) Prefetch(c);
-    }
     for (const Moving& m : moving_) {
         const b2Body* body = m.handle;
         if (body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake()) continue;
         Body* b = m.body;
         Transform& t = *m.transform;
         const glm::vec2 p = ToVec(body->GetPosition());
-        t.SetPositionFromMirror(glm::vec3(p, t.position().z));
+        const float z = t.parent() ? t.position().z : t.localPosition().z;
+        t.SetPositionFromMirror(glm::vec3(p, z));
         b->syncedPosition_ = p;
         if (!m.freezeRotation) {
             const float a = body->GetAngle();
