@@ -85,18 +85,6 @@ uint64_t Transform::placementVersion() const {
     return version;
 }
 
-// Most writes land on a leaf nobody watches (a cloud, a sprite): stamped here.
-inline void Transform::MarkChanged(bool moved) {
-    const uint64_t at = ++clock_;
-    if (watches_ || !children_.empty()) {
-        MarkChangedAt(moved, at);
-        return;
-    }
-    hasChanged_ = true;
-    changedAt_ = at;
-    if (moved) movedAt_ = at;
-}
-
 // Kept out of line (its recursion too): inlined into itself it saves and
 // restores a dozen registers on every call, most of which have no children.
 void Transform::MarkChangedAt(bool moved, uint64_t at) {
@@ -112,17 +100,9 @@ void Transform::MarkChangedAt(bool moved, uint64_t at) {
     }
 }
 
-void Transform::SetLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
-    MarkChanged();
-}
 void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
     MarkChanged(false);
-}
-void Transform::SetLocalScale(const glm::vec3& s) {
-    localScale_ = s;
-    MarkChanged();
 }
 
 glm::mat4 Transform::localToWorld() const {

@@ -51,9 +51,15 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const glm::vec3& p);
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        MarkChanged();
+    }
     void SetLocalRotation(const glm::quat& q);
-    void SetLocalScale(const glm::vec3& s);
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        MarkChanged();
+    }
 
     glm::vec3 position() const;
     glm::quat rotation() const;
@@ -117,7 +123,18 @@ public:
 private:
     friend class World;
     // moved: the world position or scale may have changed, not only the turn.
-    void MarkChanged(bool moved = true);
+    // Most writes land on transforms with no watch at or below them (a
+    // cloud, a racer's graphic): those are only stamped.
+    void MarkChanged(bool moved = true) {
+        const uint64_t at = ++clock_;
+        if (watchedBelow_) {
+            MarkChangedAt(moved, at);
+            return;
+        }
+        hasChanged_ = true;
+        changedAt_ = at;
+        if (moved) movedAt_ = at;
+    }
     // One transform of a change's cascade, stamped at.
     [[gnu::noinline]] void MarkChangedAt(bool moved, uint64_t at);
     [[gnu::noinline]] void TellWatches(bool moved);
