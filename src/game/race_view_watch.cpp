@@ -41,8 +41,14 @@ bool RaceViewWatch::BallInView(const glm::vec4& v) const {
 
 bool RaceViewWatch::GroundInView(const glm::vec4& v) const {
     if (v.z >= trackEnd_ && landingFloorY >= v.y && landingFloorY <= v.w) return true;
-    auto it = std::lower_bound(profile_.begin(), profile_.end(), v.x, [](glm::vec2 p, float x) { return p.x < x; });
-    for (; it != profile_.end() && it->x <= v.z; ++it) {
+    // The first point at or right of the view's left edge: the edge moves a
+    // little each frame, so the walk starts where the last frame's ended.
+    const size_t n = profile_.size();
+    size_t i = std::min(edgeCursor_, n);
+    while (i > 0 && !(profile_[i - 1].x < v.x)) --i;
+    while (i < n && profile_[i].x < v.x) ++i;
+    edgeCursor_ = i;
+    for (auto it = profile_.begin() + static_cast<std::ptrdiff_t>(i); it != profile_.end() && it->x <= v.z; ++it) {
         if (it->y >= v.y && it->y <= v.w) return true;
     }
     return false;

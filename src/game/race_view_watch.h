@@ -41,5 +41,6 @@ private:
 
     std::vector<glm::vec2> profile_;  // the dunes' surface, sorted by x
     float trackEnd_ = 0.0f;
+    mutable size_t edgeCursor_ = 0;
     int frames_ = 0, ballOut_ = 0, groundOut_ = 0;
 };
