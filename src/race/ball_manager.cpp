@@ -61,7 +61,7 @@ void BallManager::OnPhysicsStep() {
     if (landingBonus > 0) maxXVelocity += static_cast<float>(landingBonus) / 1.75f;
 
     glm::vec2 v = rigid->velocity();
-    if (glm::length(v) < minMagnitudeForLandingBonus && landingBonus != 0) {
+    if (landingBonus != 0 && glm::length(v) < minMagnitudeForLandingBonus) {
         landingBonus = 0;
         if (ballGraphic) ballGraphic->Reset();
     }
@@ -83,7 +83,7 @@ void BallManager::OnPhysicsStep() {
     } else {
         CurrentGravityScale = 4.0f;
         if (isGround) {
-            rigid->SetGravityScale(5.0f);
+            // Its gravity scale is set once the velocity is limited, below.
             rigid->AddForce(8.5f * D);
         } else {
             const float k = vy <= 0.0f ? vy / 10.0f / 1.5f : 0.0f;

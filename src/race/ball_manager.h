@@ -23,15 +23,13 @@ struct RaceTally;
 // plain pointers (they live and die with it); others are weak.
 class BallManager : public kiln::Component {
 public:
-    BallType CharType = BallType::Player;
-    std::string Name;
-    kiln::Transform* ballTip = nullptr;
+    // What a physics step reads and writes (its hook, the contact handlers,
+    // the routines waiting for it) comes first, next to the drive direction
+    // cache: a step finds a racer's share in the object's first 192 bytes
+    // instead of all over its 440.
     kiln::Body* rigid = nullptr;
-    kiln::Entity* BallObject = nullptr;
-    kiln::ParticleSystem* hitparticle = nullptr;
-    kiln::ParticleSystem* boostparticle = nullptr;
-    kiln::Entity* HighSpeed = nullptr;
-    kiln::ParticleSystem* deathparticle = nullptr;
+    kiln::Transform* Self = nullptr;
+    kiln::Transform* ballTip = nullptr;
     float acceleration = 50.0f;
     float TappedGravityScale = 4.0f;
     float CurrentGravityScale = 4.0f;
@@ -42,29 +40,44 @@ public:
     float maxXVelocity = 10.0f;
     float upperPoint = 4.0f;
     int landingBonus = 0;
-    int maxLandingBonus = 6;
     float minMagnitudeForLandingBonus = 4.5f;
-    float minYVelocityForLandingBonus = -2.0f;
-    bool isGround = false;
-    bool prepareForLanding = false;
-    bool jumped = false;
     float savedMagnitude = 0.0f;
     // The velocity savedMagnitude measures: after this step's limits, before the contacts.
     glm::vec2 savedVelocity{0.0f};
-    kiln::Weak<kiln::Text> landingBonusDebugText;
+    bool isGround = false;
+    bool prepareForLanding = false;
     bool dead = false;
-    int lastLandingBonus = 0;
-    kiln::Transform* Self = nullptr;
     bool Landed = false;
+    bool InputEnabled = false;
+    bool Boosted = false;
+    CurrentBallGraphic* ballGraphic = nullptr;
+
+private:
+    // The last drive direction and the turns it came from: in the air the
+    // racer does not turn, and every physics step asks again.
+    mutable glm::quat driveFromRacer_{0.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::quat driveFromTip_{0.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec2 drive_{1.0f, 0.0f};
+
+public:
+    BallType CharType = BallType::Player;
+    std::string Name;
+    kiln::Entity* BallObject = nullptr;
+    kiln::ParticleSystem* hitparticle = nullptr;
+    kiln::ParticleSystem* boostparticle = nullptr;
+    kiln::Entity* HighSpeed = nullptr;
+    kiln::ParticleSystem* deathparticle = nullptr;
+    int maxLandingBonus = 6;
+    float minYVelocityForLandingBonus = -2.0f;
+    bool jumped = false;
+    kiln::Weak<kiln::Text> landingBonusDebugText;
+    int lastLandingBonus = 0;
     kiln::Animator* charAnim = nullptr;
     float CurrentSpeed = 0.0f;
     int Combo = 1;
     std::vector<std::string> BoostStates;
     kiln::Weak<kiln::Text> BoostText;
     kiln::Weak<kiln::Animator> BoostAnim;
-    bool InputEnabled = false;
-    bool Boosted = false;
-    CurrentBallGraphic* ballGraphic = nullptr;
     bool increased = true;
 
     // The player's touch; none reads as never touching. Not owned.
@@ -116,10 +129,4 @@ public:
 
 private:
     void OnGroundContact(const kiln::Contact& contact);
-
-    // The last drive direction and the turns it came from: in the air the
-    // racer does not turn, and every physics step asks again.
-    mutable glm::quat driveFromRacer_{0.0f, 0.0f, 0.0f, 0.0f};
-    mutable glm::quat driveFromTip_{0.0f, 0.0f, 0.0f, 0.0f};
-    mutable glm::vec2 drive_{1.0f, 0.0f};
 };
