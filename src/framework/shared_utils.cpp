@@ -16,6 +16,15 @@ namespace Ostrel::Shared {
 namespace {
 void KitLine(std::string_view prefix, std::string_view message) {
     if (!SharedUtils::EnableLogs) return;
+    // Put together on the stack: some of these lines come in play (a coin's
+    // score with no level flow), where nothing may reach the heap.
+    std::array<char, 256> buffer;
+    if (prefix.size() + message.size() <= buffer.size()) {
+        std::copy(prefix.begin(), prefix.end(), buffer.begin());
+        std::copy(message.begin(), message.end(), buffer.begin() + static_cast<std::ptrdiff_t>(prefix.size()));
+        kiln::LogInfo(std::string_view(buffer.data(), prefix.size() + message.size()));
+        return;
+    }
     std::string line(prefix);
     line += message;
     kiln::LogInfo(line);
