@@ -13,6 +13,9 @@ void Entity::Attach(std::unique_ptr<Component> c) {
     c->world_ = &world_;
     c->transform_ = &transform_;
     Component& ref = *c;
+    // Room for three costs what room for one does (the heap's smallest
+    // block) and spares most entities the list's regrowth.
+    if (components_.capacity() == 0) components_.reserve(3);
     components_.push_back(std::move(c));
     world_.OnComponentAttached(ref);
 }
