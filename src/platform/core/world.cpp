@@ -1,6 +1,7 @@
 #include "core/world.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "device/log.h"
@@ -339,10 +340,17 @@ void World::RunFirstFrames() {
 
 void World::ScheduleCall(Component* owner, std::function<void()> fn, float delay, float interval) {
     calls_.push_back({owner, MemberCall{}, std::move(fn), time_.time + delay, interval, false});
+    NoteCallAt(calls_.back().at);
 }
 
 void World::ScheduleMember(Component* owner, const MemberCall& call, float delay, float interval) {
     calls_.push_back({owner, call, nullptr, time_.time + delay, interval, false});
+    NoteCallAt(calls_.back().at);
+}
+
+void World::NoteCallAt(double at) {
+    // Written so that a call at NaN (which is always due) makes every frame look.
+    if (!(at >= nextCallAt_)) nextCallAt_ = at;
 }
 
 void World::CancelCalls(const Component* owner) {
@@ -358,6 +366,8 @@ bool World::HasPendingCalls(const Component* owner) const {
 }
 
 void World::RunDelayedCalls() {
+    // Nothing due before the earliest call: the list is not walked.
+    if (time_.time + kTimeTolerance < nextCallAt_) return;
     const size_t n = calls_.size();
     bool spent = false;
     for (size_t i = 0; i < n; ++i) {
@@ -382,6 +392,10 @@ void World::RunDelayedCalls() {
         if (repeats && i < calls_.size() && calls_[i].owner == owner && !calls_[i].fn) calls_[i].fn = std::move(fn);
     }
     if (spent) std::erase_if(calls_, [](const DelayedCall& d) { return d.cancelled; });
+    nextCallAt_ = std::numeric_limits<double>::infinity();
+    for (const DelayedCall& d : calls_) {
+        if (!d.cancelled) NoteCallAt(d.at);
+    }
 }
 
 void World::Step(double realSeconds) {

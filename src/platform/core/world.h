@@ -13,6 +13,7 @@
 //   7. routines waiting for the end of the frame
 //   8. destroyed objects are removed; a requested scene load happens
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -148,6 +149,7 @@ private:
     void RunPhysicsStep(float dt);
     void RunFirstFrames();
     void RunDelayedCalls();
+    void NoteCallAt(double at);
     void RemoveDestroyed();
     void MarkDestroyed(Entity& e);
     // Which of the hook lists a component being destroyed may sit in: only
@@ -172,6 +174,8 @@ private:
     std::vector<Component*> physicsHooks_;
     std::vector<Component*> awaitingCreate_;
     std::vector<DelayedCall> calls_;
+    // No call is due before this (it may be earlier than the earliest one).
+    double nextCallAt_ = std::numeric_limits<double>::infinity();
     // Kept between frames, so that removing does not allocate: entities
     // destroyed since the last removal, the batch being removed, and entities
     // that lost single components.

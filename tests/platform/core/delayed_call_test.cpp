@@ -13,6 +13,11 @@ struct Caller : kiln::Component {
     std::vector<double> ticks;
     void ResetBool() { resets.push_back(world().time().time); }
     void Tick() { ticks.push_back(world().time().time); }
+    // Schedules the next, sooner than the ones already waiting.
+    void Chain() {
+        ticks.push_back(world().time().time);
+        if (ticks.size() < 3) CallLater(&Caller::Chain, 0.1f);
+    }
 };
 
 TEST(DelayedCalls, NewerCallDoesNotCancelAPendingOne) {
@@ -46,6 +51,23 @@ TEST(DelayedCalls, RunInGameTime) {
     world.time().timeScale = 1.0f;
     world.RunFor(0.2, 0.02);
     EXPECT_EQ(c.resets.size(), 1u);
+}
+
+// The frame skips the list while nothing is due: a call made sooner than
+// those waiting, from outside or from a running call, still runs on time.
+TEST(DelayedCalls, ASoonerCallRunsOnTimeWhileLaterOnesWait) {
+    World world;
+    auto& c = world.Create("c").Add<Caller>();
+    c.CallLater(&Caller::ResetBool, 5.0f);
+    world.RunFor(0.5, 0.02);
+    c.CallLater(&Caller::Chain, 0.5f);
+    world.RunFor(1.5, 0.02);
+    ASSERT_EQ(c.ticks.size(), 3u);  // 1.0, 1.1, 1.2
+    for (size_t i = 0; i < c.ticks.size(); ++i) EXPECT_NEAR(c.ticks[i], 1.0 + 0.1 * i, 0.021);
+    EXPECT_TRUE(c.resets.empty());
+    world.RunFor(3.1, 0.02);
+    ASSERT_EQ(c.resets.size(), 1u);
+    EXPECT_NEAR(c.resets[0], 5.0, 0.021);
 }
 
 TEST(DelayedCalls, EndWithTheirComponent) {
