@@ -162,7 +162,7 @@ private:
     // Cached: hooks reach the world and their transform every frame.
     World* world_ = nullptr;
     Transform* transform_ = nullptr;
-    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    std::shared_ptr<LifeToken> life_ = NewLifeToken();
     uint8_t hooks_ = 0;
     bool enabled_ = true;
     bool live_ = false;  // enabled, entity active in hierarchy, not destroyed

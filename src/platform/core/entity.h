@@ -130,7 +130,7 @@ private:
     bool destroyRequested_ = false;
     bool persistent_ = false;
     uint8_t componentHooks_ = 0;  // the hook bits of every component added
-    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    std::shared_ptr<LifeToken> life_ = NewLifeToken();
     std::vector<std::unique_ptr<Component>> components_;
 };
 

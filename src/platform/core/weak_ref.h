@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "core/life_token_pool.h"
+
 namespace kiln {
 
 // Shared by an object and the weak references to it; cleared when the object
@@ -8,6 +10,12 @@ namespace kiln {
 struct LifeToken {
     bool alive = true;
 };
+
+// Every entity and component has one: they come from slabs, not a heap
+// block each.
+inline std::shared_ptr<LifeToken> NewLifeToken() {
+    return std::allocate_shared<LifeToken>(detail::TokenAllocator<LifeToken>{});
+}
 
 // A reference that reads empty once its object has been removed. Check it
 // before each use; never keep the raw pointer across frames.
