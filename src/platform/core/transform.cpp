@@ -111,13 +111,11 @@ glm::mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+glm::vec3 Transform::PositionUnderParent() const {
+    return glm::vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f));
 }
 
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+glm::quat Transform::RotationUnderParent() const { return parent_->rotation() * localRotation_; }
 
 glm::vec3 Transform::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;

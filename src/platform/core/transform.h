@@ -61,8 +61,9 @@ public:
         MarkChanged();
     }
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // A root's answer without a call: most asks are of racers and cameras at the top.
+    glm::vec3 position() const { return parent_ ? PositionUnderParent() : localPosition_; }
+    glm::quat rotation() const { return parent_ ? RotationUnderParent() : localRotation_; }
     // World scale ignoring any shear from rotated, non-uniformly scaled parents.
     glm::vec3 lossyScale() const;
     void SetPosition(const glm::vec3& p);
@@ -139,6 +140,8 @@ private:
     [[gnu::noinline]] void MarkChangedAt(bool moved, uint64_t at);
     [[gnu::noinline]] void TellWatches(bool moved);
     bool AncestorChangedSince(uint64_t since) const;
+    glm::vec3 PositionUnderParent() const;
+    glm::quat RotationUnderParent() const;
     // This transform and its ancestors have (or once had) a watch below.
     void NoteWatchedBelow();
     // Runs write with this transform's own watches set aside, and leaves the flag down.
