@@ -4,16 +4,21 @@
 #include <cmath>
 
 #include "core/entity.h"
+#include "core/world.h"
 #include "render/live_list.h"
 
 namespace kiln {
 
+void ParticleSystem::TakePool() {
+    if (pool_) return;
+    poolSize_ = std::max(maxParticles, 1);
+    pool_ = std::make_unique<Particle[]>(static_cast<size_t>(poolSize_));
+}
+
 void ParticleSystem::Play() {
-    // The pool is taken now, not when the effect first shows mid-race.
-    if (!pool_) {
-        poolSize_ = std::max(maxParticles, 1);
-        pool_ = std::make_unique<Particle[]>(static_cast<size_t>(poolSize_));
-    }
+    // The pool is taken now, not when the effect first shows mid-race; a
+    // world nothing draws never simulates, so it needs none.
+    if (!world().unseen()) TakePool();
     playing_ = true;
     playedFor_ = 0.0f;
     ++playCount_;
@@ -51,10 +56,7 @@ void ParticleSystem::Spawn(const glm::vec3& origin) {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    if (!pool_) {
-        poolSize_ = std::max(maxParticles, 1);
-        pool_ = std::make_unique<Particle[]>(static_cast<size_t>(poolSize_));
-    }
+    TakePool();
     if (dt < 0.0f) dt = 0.0f;
     // Age and move, compacting the dead out in place.
     int kept = 0;

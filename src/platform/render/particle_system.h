@@ -13,7 +13,7 @@ namespace kiln {
 // Emits short-lived coloured particles at its entity. Headless runs keep the
 // play state (so game rules and tests can see it) but simulate nothing: the
 // render service simulates the live systems once per frame, in world space,
-// from a fixed pool of maxParticles allocated on the first simulated frame.
+// from a fixed pool of maxParticles allocated by the first Play or simulated frame.
 class ParticleSystem : public Component {
 public:
     Color color{1.0f};
@@ -67,6 +67,7 @@ protected:
     float playedFor_ = 0.0f;
 
 private:
+    void TakePool();
     void Spawn(const glm::vec3& origin);
     float NextRandom();
 

@@ -314,6 +314,21 @@ TEST_F(OffscreenRender, ParticleBurstsLiveForTheirLifetime) {
     EXPECT_FALSE(p.isPlaying());
 }
 
+// A boost's effect in a headless race: the play state is kept for the game's
+// rules, but nothing is simulated, so a Play mid-race must not take a pool.
+TEST(ParticleSystemUnseen, PlayKeepsItsStateWithoutTakingAPool) {
+    World unseen;
+    unseen.SetUnseen(true);
+    ParticleSystem& p = unseen.Create("Boost").Add<ParticleSystem>();
+    unseen.Step(1.0 / 60.0);
+    p.Play();
+    unseen.Step(1.0 / 60.0);
+    EXPECT_TRUE(p.isPlaying());
+    EXPECT_EQ(p.playCount(), 1);
+    EXPECT_EQ(p.particles(), nullptr);
+    EXPECT_EQ(p.aliveCount(), 0);
+}
+
 TEST_F(OffscreenRender, ScreenshotWritesAPngOfTheNextFrame) {
     AddSprite({0, 0, 0}, ColorFromBytes(255, 0, 0), {4, 4});
     const auto path = std::filesystem::temp_directory_path() / "sg_render_shot.png";
