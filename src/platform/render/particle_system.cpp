@@ -15,9 +15,13 @@ void ParticleSystem::TakePool() {
     pool_ = std::make_unique<Particle[]>(static_cast<size_t>(poolSize_));
 }
 
+// The pool is taken with the scene's first frame, not when the effect first
+// shows mid-race; a world nothing draws never simulates, so it needs none.
+void ParticleSystem::OnFirstFrame() {
+    if (!world().unseen()) TakePool();
+}
+
 void ParticleSystem::Play() {
-    // The pool is taken now, not when the effect first shows mid-race; a
-    // world nothing draws never simulates, so it needs none.
     if (!world().unseen()) TakePool();
     playing_ = true;
     playedFor_ = 0.0f;

@@ -13,7 +13,7 @@ namespace kiln {
 // Emits short-lived coloured particles at its entity. Headless runs keep the
 // play state (so game rules and tests can see it) but simulate nothing: the
 // render service simulates the live systems once per frame, in world space,
-// from a fixed pool of maxParticles allocated by the first Play or simulated frame.
+// from a fixed pool of maxParticles allocated on its first frame.
 class ParticleSystem : public Component {
 public:
     Color color{1.0f};
@@ -33,7 +33,7 @@ public:
     float endSize = 0.05f;
     std::string texture = "particle";  // unregistered: plain squares
     int sortingOrder = 10;
-    int maxParticles = 64;  // pool size, fixed once simulation starts
+    int maxParticles = 64;  // pool size, fixed from its first frame
 
     void Play();
     void Stop();
@@ -58,6 +58,7 @@ public:
 
     ~ParticleSystem() override;
     void OnEnable() override;
+    void OnFirstFrame() override;
     void OnDisable() override;
 
 protected:

@@ -314,19 +314,25 @@ TEST_F(OffscreenRender, ParticleBurstsLiveForTheirLifetime) {
     EXPECT_FALSE(p.isPlaying());
 }
 
-// A boost's effect in a headless race: the play state is kept for the game's
-// rules, but nothing is simulated, so a Play mid-race must not take a pool.
-TEST(ParticleSystemUnseen, PlayKeepsItsStateWithoutTakingAPool) {
-    World unseen;
-    unseen.SetUnseen(true);
-    ParticleSystem& p = unseen.Create("Boost").Add<ParticleSystem>();
-    unseen.Step(1.0 / 60.0);
-    p.Play();
-    unseen.Step(1.0 / 60.0);
-    EXPECT_TRUE(p.isPlaying());
-    EXPECT_EQ(p.playCount(), 1);
-    EXPECT_EQ(p.particles(), nullptr);
-    EXPECT_EQ(p.aliveCount(), 0);
+// A boost's effect mid-race must not reach the heap: a world that may be
+// drawn takes the pool with the effect's first frame, and one nothing draws
+// keeps the play state for the game's rules but never takes a pool.
+TEST(ParticleSystemPool, TakenOnTheFirstFrameOnlyWhereTheWorldMayBeDrawn) {
+    for (const bool unseen : {false, true}) {
+        SCOPED_TRACE(unseen ? "unseen" : "seen");
+        World world;
+        world.SetUnseen(unseen);
+        ParticleSystem& p = world.Create("Boost").Add<ParticleSystem>();
+        p.maxParticles = 8;
+        world.Step(1.0 / 60.0);
+        EXPECT_EQ(p.particles() != nullptr, !unseen);
+        const ParticleSystem::Particle* pool = p.particles();
+        p.Play();
+        world.Step(1.0 / 60.0);
+        EXPECT_TRUE(p.isPlaying());
+        EXPECT_EQ(p.playCount(), 1);
+        EXPECT_EQ(p.particles(), pool) << "Play took another pool";
+    }
 }
 
 TEST_F(OffscreenRender, ScreenshotWritesAPngOfTheNextFrame) {
