@@ -91,10 +91,11 @@ void BM_RaceFrame(benchmark::State& state) {
         worst = std::max(worst, ThreadCpuMs() - start);
         ++frames;
     }
+    // Read before the counters below: their first insertion allocates.
+    const long made = bench_alloc::count.load() - before;
     g_worstMs = worst;
     state.counters["worst_frame_ms"] = worst;
-    g_raceAllocs =
-        frames ? static_cast<double>(bench_alloc::count.load() - before) / static_cast<double>(frames) : 0.0;
+    g_raceAllocs = frames ? static_cast<double>(made) / static_cast<double>(frames) : 0.0;
     state.counters["allocs_per_frame"] = g_raceAllocs;
     state.counters["entities"] = static_cast<double>(world.entityCount());
     state.counters["draw_calls"] = render.backend().drawCalls();
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf(
         "headline: race frame %.2f ms of CPU (update and render, 1280x720 offscreen; slowest %.2f ms, "
-        "slowest of the first 3 s of race %.2f ms), empty frame %.2f ms, %.1f allocations per race frame "
+        "slowest of the first 3 s of race %.2f ms), empty frame %.2f ms, %g allocations per race frame "
         "(goal: race frame <= 4 ms of one core, no allocation per frame)\n",
         g_raceMs, g_worstMs, g_worstStartMs, g_emptyMs, g_raceAllocs);
     for (const auto& [size, r] : g_beside) {
