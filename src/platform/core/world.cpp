@@ -16,6 +16,23 @@ constexpr uint8_t kFirstFrameList = 0x80;
 
 bool ById(const Entity* a, const Entity* b) { return a->id() < b->id(); }
 
+// The component's own OnFrame, looked up once. The loop then calls it
+// straight: a frame reads no virtual table (one line for each class, and the
+// physics step pushes them out of the cache in between). GCC gives the
+// address from a bound member pointer; with other compilers the call stays
+// virtual.
+void (*FrameCallOf(Component& c))(Component*) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    return reinterpret_cast<void (*)(Component*)>(c.*(&Component::OnFrame));
+#pragma GCC diagnostic pop
+#else
+    (void)c;
+    return [](Component* self) { self->OnFrame(); };
+#endif
+}
+
 Entity& RootOf(Entity& e) {
     Transform* t = &e.transform();
     while (t->parent()) t = t->parent();
@@ -187,7 +204,9 @@ void World::RemoveDestroyed() {
         return [hook](Component* c) { return c->destroyRequested_ || !(c->hooks_ & hook); };
     };
     if (dirty & kFirstFrameList) std::erase_if(firstFrame_, gone);
-    if (dirty & Component::kFrameHook) std::erase_if(frameHooks_, goneOrLeft(Component::kFrameHook));
+    if (dirty & Component::kFrameHook) {
+        std::erase_if(frameHooks_, [left = goneOrLeft(Component::kFrameHook)](const FrameHook& h) { return left(h.component); });
+    }
     if (dirty & Component::kAfterFrameHook) std::erase_if(afterFrameHooks_, goneOrLeft(Component::kAfterFrameHook));
     if (dirty & Component::kPhysicsHook) std::erase_if(physicsHooks_, gone);
     std::erase_if(awaitingCreate_, gone);
@@ -331,7 +350,7 @@ void World::RunFirstFrames() {
         c->firstFrameDone_ = true;
         c->OnFirstFrame();
         if (c->destroyRequested_) continue;
-        if (c->hooks_ & Component::kFrameHook) frameHooks_.push_back(c);
+        if (c->hooks_ & Component::kFrameHook) frameHooks_.push_back({c, FrameCallOf(*c)});
         if (c->hooks_ & Component::kAfterFrameHook) afterFrameHooks_.push_back(c);
         if (c->hooks_ & Component::kPhysicsHook) physicsHooks_.push_back(c);
     }
@@ -422,9 +441,10 @@ void World::Step(double realSeconds) {
 
     for (size_t i = 0; i < frameHooks_.size(); ++i) {
         // Components live apart on the heap: fetch a few ahead of the call.
-        if (i + kPrefetchAhead < frameHooks_.size()) __builtin_prefetch(frameHooks_[i + kPrefetchAhead]);
-        Component* c = frameHooks_[i];
-        if (c->live_ && (c->hooks_ & Component::kFrameHook)) c->OnFrame();
+        if (i + kPrefetchAhead < frameHooks_.size()) __builtin_prefetch(frameHooks_[i + kPrefetchAhead].component);
+        const FrameHook hook = frameHooks_[i];
+        Component* c = hook.component;
+        if (c->live_ && (c->hooks_ & Component::kFrameHook)) hook.call(c);
     }
     routines_.ResumeFrame();
     RunDelayedCalls();

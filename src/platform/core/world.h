@@ -169,7 +169,12 @@ private:
     // was queued or came alive. Otherwise the queue holds only inactive ones
     // (hidden panels) and the frame skips it.
     bool firstFrameReady_ = false;
-    std::vector<Component*> frameHooks_;
+    // A component and its class's own OnFrame, called with it.
+    struct FrameHook {
+        Component* component;
+        void (*call)(Component*);
+    };
+    std::vector<FrameHook> frameHooks_;
     std::vector<Component*> afterFrameHooks_;
     std::vector<Component*> physicsHooks_;
     std::vector<Component*> awaitingCreate_;
