@@ -69,7 +69,10 @@ void Transform::TellWatches(bool moved) {
 }
 
 void Transform::NoteWatchedBelow() {
-    for (Transform* t = this; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
+    for (Transform* t = this; t && !t->watchedBelow_; t = t->parent_) {
+        t->watchedBelow_ = true;
+        if (t->parent_) t->parent_->childWatchedBelow_ = true;
+    }
 }
 
 bool Transform::AncestorChangedSince(uint64_t since) const {
@@ -95,6 +98,7 @@ void Transform::MarkChangedAt(bool moved, uint64_t at) {
     changedAt_ = at;
     if (moved) movedAt_ = at;
     // A turn here moves and turns every child.
+    if (!childWatchedBelow_) return;
     for (Transform* c : children_) {
         if (c->watchedBelow_) c->MarkChangedAt(true, at);
     }
@@ -183,7 +187,10 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    if (watchedBelow_ && parent_) parent_->NoteWatchedBelow();
+    if (watchedBelow_ && parent_) {
+        parent_->childWatchedBelow_ = true;
+        parent_->NoteWatchedBelow();
+    }
     if (keepWorld) {
         SetPosition(wp);
         SetRotation(wr);

@@ -166,6 +166,10 @@ private:
     bool hasChanged_ = false;
     // Never lowered: a watch once below keeps the cascade coming this way.
     bool watchedBelow_ = false;
+    // Some child has (or once had) a watch at or below it: without one a
+    // cascade need not read its children (a racer's graphics), each a cache
+    // line of its own. Never lowered either.
+    bool childWatchedBelow_ = false;
 };
 
 }  // namespace kiln

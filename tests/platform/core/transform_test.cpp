@@ -171,6 +171,38 @@ TEST(TransformWatches, UnwatchedDescendantsReadTheirAncestorsChanges) {
     EXPECT_NEAR(leaf.position().x, root.position().x, 1e-5f);
 }
 
+// A parent that is watched itself (a racer's body) skips its children while
+// none of them has a watch below: a watch that turns up below later, however
+// it gets there, must still hear the parent's changes.
+TEST(TransformWatches, AWatchArrivingBelowAWatchedParentHearsIt) {
+    enum class Arrival { WatchedUnderIt, WatchedThenParented, TwoLevelsDown };
+    for (const Arrival arrival : {Arrival::WatchedUnderIt, Arrival::WatchedThenParented, Arrival::TwoLevelsDown}) {
+        SCOPED_TRACE(static_cast<int>(arrival));
+        World world;
+        auto& parent = world.Create("parent").transform();
+        CountingWatch own;
+        parent.Watch(own);
+        auto& sibling = world.Create("graphic", &parent).transform();
+        kiln::Transform* mid = arrival == Arrival::TwoLevelsDown ? &world.Create("mid", &parent).transform() : nullptr;
+        auto& child = world.Create("child", arrival == Arrival::WatchedUnderIt ? &parent : mid).transform();
+        parent.SetPosition({1, 0, 0});  // the cascade meets no watch below yet
+        CountingWatch below;
+        child.Watch(below);
+        if (arrival == Arrival::WatchedThenParented) child.SetParent(&parent, true);
+        child.ClearChanged();
+        sibling.ClearChanged();
+        const int told = below.told;
+
+        parent.SetAngleZ(30.0f);
+        EXPECT_EQ(below.told, told + 1);
+        EXPECT_TRUE(child.hasChanged());
+        EXPECT_TRUE(sibling.hasChanged());
+        child.ClearChanged();
+        parent.SetPositionFromMirror({2, 0, 0});
+        EXPECT_EQ(below.told, told + 2);
+    }
+}
+
 // Either may go first without the other keeping a pointer to it.
 TEST(TransformWatches, WatchAndTransformMayEndInEitherOrder) {
     World world;
