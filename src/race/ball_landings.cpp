@@ -150,21 +150,19 @@ void BallManager::DeathPlayer() {
     if (deathparticle) deathparticle->Play();
 }
 
-kiln::Routine BallManager::CheckStoppingCrash() {
-    float s0 = rigid ? glm::length(rigid->velocity()) : 0.0f;
-    while (!dead) {
-        co_await kiln::WaitPhysicsSteps(2);
-        const float s1 = rigid ? glm::length(rigid->velocity()) : 0.0f;
-        const float stoppingCrashMagnitude = LandingManager::instance ? LandingManager::instance->stoppingCrashMagnitude : 6.0f;
-        if (s1 + 10.0f < s0 - stoppingCrashMagnitude) {
-            char buf[32];
-            auto end = std::to_chars(buf, buf + sizeof buf, s1).ptr;
-            kiln::LogInfo("DEATH" + std::string(buf, end));
-            if (tally) ++tally->stalls;
-            if (LandingManager::instance) LandingManager::instance->Landing(99.0f, *this);
-        }
-        s0 = s1;
+bool BallManager::CheckStoppingCrash() {
+    const float s1 = rigid ? glm::length(rigid->velocity()) : 0.0f;
+    const float s0 = stoppingCheckSpeed_;
+    const float stoppingCrashMagnitude = LandingManager::instance ? LandingManager::instance->stoppingCrashMagnitude : 6.0f;
+    if (s1 + 10.0f < s0 - stoppingCrashMagnitude) {
+        char buf[32];
+        auto end = std::to_chars(buf, buf + sizeof buf, s1).ptr;
+        kiln::LogInfo("DEATH" + std::string(buf, end));
+        if (tally) ++tally->stalls;
+        if (LandingManager::instance) LandingManager::instance->Landing(99.0f, *this);
     }
+    stoppingCheckSpeed_ = s1;
+    return !dead;
 }
 
 kiln::Routine BallManager::LandedRoutine() {

@@ -16,7 +16,9 @@ void BallManager::OnFirstFrame() {
     Self = &transform();
     GravityModifier = 0.5f;
     ballGraphic = charAnim ? charAnim->entity().GetInParent<CurrentBallGraphic>() : nullptr;
-    StartRoutine(CheckStoppingCrash());
+    // A check rather than a routine: it only ever waits for physics steps.
+    stoppingCheckSpeed_ = rigid ? glm::length(rigid->velocity()) : 0.0f;
+    if (!dead) StartStepCheck<&BallManager::CheckStoppingCrash>(2);
 }
 
 void BallManager::OnFrame() {

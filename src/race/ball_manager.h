@@ -120,7 +120,8 @@ public:
     void SetBoostAnim(int index);
     void RoughHit();
     void DeathPlayer();
-    kiln::Routine CheckStoppingCrash();
+    // After every second physics step while the racer lives.
+    bool CheckStoppingCrash();
     kiln::Routine LandedRoutine();
     kiln::Routine DeathRoutine();
 
@@ -129,4 +130,6 @@ public:
 
 private:
     void OnGroundContact(const kiln::Contact& contact);
+    // The speed at the last stopping-crash check, metres per second.
+    float stoppingCheckSpeed_ = 0.0f;
 };

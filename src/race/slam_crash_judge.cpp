@@ -12,27 +12,23 @@ float SlamCrashJudge::Hit(glm::vec2 before, glm::vec2 after) {
     return speed - glm::dot(after, before / speed);
 }
 
-void SlamCrashJudge::OnFirstFrame() { StartRoutine(Watch()); }
+void SlamCrashJudge::OnFirstFrame() { StartStepCheck<&SlamCrashJudge::Watch>(); }
 
-kiln::Routine SlamCrashJudge::Watch() {
-    for (;;) {
-        // After the step: its contacts are in the velocity, a landing-zone
-        // contact has set Landed.
-        co_await kiln::WaitPhysicsStep();
-        BallManager* bm = player.get();
-        if (!bm) continue;
-        if (bm->dead) {
-            // Revived later, the racer can crash again.
-            crashing_ = false;
-            continue;
-        }
-        if (crashing_ || bm->Landed || !bm->rigid || !bm->rigid->simulated()) continue;
-        const float hit = Hit(bm->savedVelocity, bm->rigid->velocity());
-        hardestHit = std::max(hardestHit, hit);
-        if (hit < crashSpeedLoss) continue;
-        if (LandingManager* judge = LandingManager::instance) {
-            crashing_ = true;
-            judge->CrashLanding(*bm);
-        }
+bool SlamCrashJudge::Watch() {
+    BallManager* bm = player.get();
+    if (!bm) return true;
+    if (bm->dead) {
+        // Revived later, the racer can crash again.
+        crashing_ = false;
+        return true;
     }
+    if (crashing_ || bm->Landed || !bm->rigid || !bm->rigid->simulated()) return true;
+    const float hit = Hit(bm->savedVelocity, bm->rigid->velocity());
+    hardestHit = std::max(hardestHit, hit);
+    if (hit < crashSpeedLoss) return true;
+    if (LandingManager* judge = LandingManager::instance) {
+        crashing_ = true;
+        judge->CrashLanding(*bm);
+    }
+    return true;
 }

@@ -3,7 +3,6 @@
 
 #include "core/component.h"
 #include "core/weak_ref.h"
-#include "routine/routine.h"
 
 class BallManager;
 
@@ -29,7 +28,9 @@ public:
     void OnFirstFrame() override;
 
 private:
-    kiln::Routine Watch();
+    // After every physics step: its contacts are in the velocity, a
+    // landing-zone contact has set Landed.
+    bool Watch();
 
     // Crash grade given, the death sequence not yet through.
     bool crashing_ = false;

@@ -31,6 +31,11 @@ RoutineId Component::StartRoutine(Routine routine) {
     return world().routines().Start(std::move(routine), this);
 }
 
+RoutineId Component::StartStepCheckOf(RoutineScheduler::StepCheck check, uint32_t everySteps) {
+    if (!entity_->activeInHierarchy() || destroyRequested_) return 0;
+    return world().routines().StartStepCheck(check, this, everySteps);
+}
+
 void Component::StopRoutine(RoutineId id) { world().routines().Stop(id); }
 void Component::StopAllRoutines() { world().routines().StopOwner(this); }
 

@@ -81,6 +81,19 @@ public:
     // Timed sequences owned by this component: they stop when it is
     // destroyed or its entity is deactivated.
     RoutineId StartRoutine(Routine routine);
+    // A routine that only ever waits for physics steps, given as its body:
+    // Fn runs after every everySteps-th physics step, at the place in the
+    // resume order that a routine started now would have, for as long as it
+    // returns true. Stopped and counted as a routine; nothing to resume.
+    template <auto Fn>
+    RoutineId StartStepCheck(uint32_t everySteps = 1) {
+        using T = typename MemberClass<decltype(Fn)>::type;
+        return StartStepCheckOf(
+            [](const void* owner) {
+                return (static_cast<T*>(const_cast<Component*>(static_cast<const Component*>(owner)))->*Fn)();
+            },
+            everySteps);
+    }
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
@@ -154,6 +167,13 @@ private:
         return bits;
     }
 
+    template <class M>
+    struct MemberClass;
+    template <class R, class C>
+    struct MemberClass<R C::*> {
+        using type = C;
+    };
+    RoutineId StartStepCheckOf(RoutineScheduler::StepCheck check, uint32_t everySteps);
     void ScheduleCall(std::function<void()> fn, float delay, float interval);
     void ScheduleMember(const MemberCall& call, float delay, float interval);
     void RefreshLive();

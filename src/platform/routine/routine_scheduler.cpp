@@ -80,18 +80,49 @@ RoutineId RoutineScheduler::Start(Routine routine, const void* owner) {
     return id;
 }
 
+RoutineId RoutineScheduler::StartStepCheck(StepCheck check, const void* owner, uint32_t everySteps) {
+    if (!check) return 0;
+    const RoutineId id = nextId_++;
+    const uint32_t steps = everySteps > 0 ? everySteps : 1;
+    entries_.push_back({.handle = {},
+                        .check = check,
+                        .owner = owner,
+                        .id = id,
+                        .suspendSeq = NextSeq(),
+                        .wait = WaitKind::PhysicsStep,
+                        .physicsSteps = steps,
+                        .everySteps = steps});
+    Count(WaitKind::PhysicsStep, 1);
+    return id;
+}
+
 void RoutineScheduler::Finish(Entry& e) {
     // A routine stopped while it waits no longer counts as waiting.
     Count(e.wait, -1);
     e.wait = WaitKind::Done;
     if (e.handle) e.handle.destroy();
     e.handle = {};
+    e.check = nullptr;
     needsCompact_ = true;
+}
+
+// As a routine that waits again at once: counted as waiting throughout, and
+// after a pass it waits for a later one.
+void RoutineScheduler::RunCheck(size_t index) {
+    Entry& waiting = entries_[index];
+    waiting.running = true;
+    const bool again = waiting.check(waiting.owner);
+    // entries_ may have grown (routines started from the check): index again.
+    Entry& e = entries_[index];
+    e.running = false;
+    e.suspendSeq = NextSeq();
+    e.physicsSteps = e.everySteps;
+    if (!again || e.stopRequested) Finish(e);
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
     for (auto& e : entries_) {
-        if (e.id != id || !e.handle) continue;
+        if (e.id != id || !e.live()) continue;
         if (e.running) {
             e.stopRequested = true;
         } else {
@@ -103,7 +134,7 @@ void RoutineScheduler::Stop(RoutineId id) {
 
 void RoutineScheduler::StopOwner(const void* owner) {
     for (auto& e : entries_) {
-        if (e.owner != owner || !e.handle) continue;
+        if (e.owner != owner || !e.live()) continue;
         if (e.running) {
             e.stopRequested = true;
         } else {
@@ -115,18 +146,18 @@ void RoutineScheduler::StopOwner(const void* owner) {
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
     return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return e.id == id && e.handle && !e.stopRequested; });
+                       [&](const Entry& e) { return e.id == id && e.live() && !e.stopRequested; });
 }
 
 size_t RoutineScheduler::CountOwnedBy(const void* owner) const {
     return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return e.owner == owner && e.handle && !e.stopRequested;
+        return e.owner == owner && e.live() && !e.stopRequested;
     }));
 }
 
 size_t RoutineScheduler::size() const {
     return static_cast<size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.handle && !e.stopRequested; }));
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.live() && !e.stopRequested; }));
 }
 
 template <class Pred>
@@ -136,7 +167,11 @@ void RoutineScheduler::Pass(Pred due) {
     ++passDepth_;
     for (size_t i = 0; i < n; ++i) {
         Entry& waiting = entries_[i];
-        if (!waiting.handle || waiting.stopRequested || waiting.suspendSeq > passSeq || !due(waiting)) continue;
+        if (!waiting.live() || waiting.stopRequested || waiting.suspendSeq > passSeq || !due(waiting)) continue;
+        if (waiting.check) {
+            RunCheck(i);
+            continue;
+        }
         RoutinePromise& p = waiting.handle.promise();
         if (waiting.wait == WaitKind::Condition) p.condition = nullptr;
         waiting.running = true;
@@ -155,7 +190,7 @@ void RoutineScheduler::Pass(Pred due) {
 
 void RoutineScheduler::Compact() {
     if (!needsCompact_) return;
-    std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+    std::erase_if(entries_, [](const Entry& e) { return !e.live(); });
     needsCompact_ = false;
 }
 
@@ -173,13 +208,16 @@ void RoutineScheduler::ResumeFrame() {
     // times: a tolerance keeps a 0.1 s wait from slipping a whole frame.
     const double now = time_.time + kTimeTolerance;
     const double realNow = time_.unscaledTime + kTimeTolerance;
+    // Only routines wait for these: a step check has no promise.
     Pass([now, realNow](const Entry& e) {
-        const RoutinePromise& p = e.handle.promise();
         switch (e.wait) {
             case WaitKind::NextFrame: return true;
-            case WaitKind::Seconds: return p.wakeAt <= now;
-            case WaitKind::RealSeconds: return p.wakeAt <= realNow;
-            case WaitKind::Condition: return p.condition && p.condition();
+            case WaitKind::Seconds: return e.handle.promise().wakeAt <= now;
+            case WaitKind::RealSeconds: return e.handle.promise().wakeAt <= realNow;
+            case WaitKind::Condition: {
+                const RoutinePromise& p = e.handle.promise();
+                return p.condition && p.condition();
+            }
             default: return false;
         }
     });

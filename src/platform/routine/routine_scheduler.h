@@ -24,6 +24,12 @@ public:
     // Runs the routine at once up to its first wait. Returns 0 when it ended
     // without waiting.
     RoutineId Start(Routine routine, const void* owner);
+    // A routine reduced to its body: check(owner) runs after every
+    // everySteps-th physics step at the place a routine started now would
+    // resume in, and keeps its place while it returns true. It is stopped and
+    // counted as a routine is, without a coroutine frame to resume.
+    using StepCheck = bool (*)(const void* owner);
+    RoutineId StartStepCheck(StepCheck check, const void* owner, uint32_t everySteps);
     void Stop(RoutineId id);
     void StopOwner(const void* owner);
     bool IsRunning(RoutineId id) const;
@@ -44,6 +50,7 @@ private:
     // into the frames of all the others.
     struct Entry {
         RoutineHandle handle;
+        StepCheck check = nullptr;  // a step check has no handle
         const void* owner;
         RoutineId id;
         uint64_t suspendSeq = 0;
@@ -51,6 +58,8 @@ private:
         bool stopRequested = false;
         WaitKind wait = WaitKind::Start;
         uint32_t physicsSteps = 0;
+        uint32_t everySteps = 0;  // a step check's period
+        bool live() const { return handle || check; }
     };
     // After the routine ran: its new wait is counted.
     void Mirror(Entry& e) {
@@ -67,6 +76,7 @@ private:
     template <class Pred>
     void Pass(Pred due);
     void Finish(Entry& e);
+    void RunCheck(size_t index);
     void Compact();
 
     const FrameTime& time_;

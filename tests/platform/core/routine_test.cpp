@@ -152,6 +152,109 @@ TEST(Routines, LongerPhysicsWaitsKeepTheirPlace) {
     EXPECT_EQ(log, (std::vector<std::string>{"b1", "a2", "b2", "b3", "a4", "b4"}));
 }
 
+// A step check stands in for a routine that only waits for physics steps:
+// the same schedule must give the same trace whichever of the two runs it,
+// started before the frame loop or from inside a physics pass, beside
+// routines waiting for steps and for frames.
+struct Checker : kiln::Component {
+    std::vector<std::string>* log = nullptr;
+    bool asCheck = false;
+    int runs = 0;
+    bool Count() {
+        log->push_back("c" + std::to_string(world().time().frameCount));
+        return ++runs < 3;
+    }
+    Routine AsRoutine(uint32_t steps) {
+        do {
+            co_await kiln::WaitPhysicsSteps{steps};
+        } while (Count());
+    }
+    void StartCounting(uint32_t steps) {
+        if (asCheck) {
+            StartStepCheck<&Checker::Count>(steps);
+        } else {
+            StartRoutine(AsRoutine(steps));
+        }
+    }
+    Routine Every(const char* name, uint32_t steps, bool startsCounting) {
+        for (;;) {
+            co_await kiln::WaitPhysicsSteps{steps};
+            log->push_back(name + std::to_string(world().time().frameCount));
+            if (startsCounting) {
+                startsCounting = false;
+                StartCounting(2);
+            }
+        }
+    }
+    Routine Frames() {
+        for (;;) {
+            co_await kiln::NextFrame{};
+            log->push_back("f");
+        }
+    }
+};
+
+TEST(StepChecks, RunWhereTheRoutineTheyStandForWould) {
+    std::vector<std::string> traces[2];
+    size_t counts[2][2] = {};
+    for (const bool asCheck : {false, true}) {
+        World world;
+        world.time().fixedDeltaTime = 0.02f;
+        std::vector<std::string>& log = traces[asCheck];
+        auto& c = world.Create("c").Add<Checker>();
+        c.log = &log;
+        c.asCheck = asCheck;
+        c.StartRoutine(c.Every("a", 2, false));
+        c.StartCounting(3);
+        c.StartRoutine(c.Every("b", 1, true));
+        c.StartRoutine(c.Frames());
+        world.Step(0.02);
+        counts[asCheck][0] = world.routines().size();
+        for (int i = 0; i < 9; ++i) world.Step(0.02);
+        counts[asCheck][1] = world.routines().size();
+    }
+    EXPECT_EQ(traces[1], traces[0]);
+    // The counter started beside them runs after a and before b, the one b
+    // started in its first run after b; they share a tally of three runs, so
+    // each ends at its first run past it.
+    EXPECT_EQ(traces[1], (std::vector<std::string>{"b1", "f", "a2", "b2", "f", "c3", "b3", "c3", "f", "a4", "b4",
+                                                   "f", "b5", "c5", "f", "a6", "c6", "b6", "f", "b7", "f", "a8",
+                                                   "b8", "f", "b9", "f", "a10", "b10", "f"}));
+    EXPECT_EQ(counts[1][0], counts[0][0]);
+    EXPECT_EQ(counts[1][1], counts[0][1]);
+    EXPECT_EQ(counts[1][1], 3u);  // a, b and the frame routine
+}
+
+TEST(StepChecks, EndWithTheirOwnerAsRoutinesDo) {
+    enum class End { Stop, Deactivate, Destroy };
+    for (const End end : {End::Stop, End::Deactivate, End::Destroy}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        World world;
+        world.time().fixedDeltaTime = 0.02f;
+        std::vector<std::string> log;
+        auto& e = world.Create("c");
+        auto& c = e.Add<Checker>();
+        c.log = &log;
+        const kiln::RoutineId id = c.StartStepCheck<&Checker::Count>(1);
+        ASSERT_NE(id, 0u);
+        EXPECT_TRUE(world.routines().IsRunning(id));
+        EXPECT_EQ(world.routines().CountOwnedBy(&c), 1u);
+        world.Step(0.02);
+        EXPECT_EQ(log.size(), 1u);
+        switch (end) {
+            case End::Stop: c.StopRoutine(id); break;
+            case End::Deactivate: e.SetActive(false); break;
+            case End::Destroy: world.Destroy(e); break;
+        }
+        EXPECT_EQ(world.routines().size(), 0u);
+        world.RunFor(0.1, 0.02);
+        EXPECT_EQ(log.size(), 1u);
+        if (end == End::Deactivate) {
+            EXPECT_EQ(c.StartStepCheck<&Checker::Count>(1), 0u);  // inactive: refused
+        }
+    }
+}
+
 TEST(Routines, DestroyingTheOwnerEndsItsRoutines) {
     World world;
     auto& e = world.Create("w");
