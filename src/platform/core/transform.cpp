@@ -13,6 +13,17 @@ TransformWatch::~TransformWatch() {
     if (watched_) watched_->Unwatch(*this);
 }
 
+void TransformWatch::HearTurns(bool on) {
+    if (hearsTurns_ == on) return;
+    hearsTurns_ = on;
+    if (watched_) watched_->RefreshTurnsHeard();
+}
+
+void Transform::RefreshTurnsHeard() {
+    turnsHeard_ = false;
+    for (const TransformWatch* w = watches_; w; w = w->next_) turnsHeard_ = turnsHeard_ || w->hearsTurns_;
+}
+
 Transform::~Transform() {
     for (TransformWatch* w = watches_; w;) {
         TransformWatch* next = w->next_;
@@ -28,6 +39,7 @@ void Transform::Watch(TransformWatch& watch) {
     watch.watched_ = this;
     watch.next_ = watches_;
     watches_ = &watch;
+    turnsHeard_ = turnsHeard_ || watch.hearsTurns_;
     NoteWatchedBelow();
     // From now on every change reaches this transform: its own flag tells.
     hasChanged_ = hasChanged();
@@ -44,6 +56,7 @@ void Transform::Unwatch(TransformWatch& watch) {
     }
     watch.watched_ = nullptr;
     watch.next_ = nullptr;
+    RefreshTurnsHeard();
 }
 
 // Its own watches are set aside meanwhile; the children's are told.
@@ -65,7 +78,9 @@ void Transform::SetAngleZFromMirror(float degrees) {
 }
 
 void Transform::TellWatches(bool moved) {
-    for (TransformWatch* w = watches_; w; w = w->next_) w->OnTransformChanged(moved);
+    for (TransformWatch* w = watches_; w; w = w->next_) {
+        if (moved || w->hearsTurns_) w->OnTransformChanged(moved);
+    }
 }
 
 void Transform::NoteWatchedBelow() {
@@ -93,7 +108,7 @@ uint64_t Transform::placementVersion() const {
 void Transform::MarkChangedAt(bool moved, uint64_t at) {
     // A watched transform is reached by every change above it, so its own
     // flag is the whole story.
-    if (watches_ && (moved || !hasChanged_)) TellWatches(moved);
+    if (watches_ && (moved || (!hasChanged_ && turnsHeard_))) TellWatches(moved);
     hasChanged_ = true;
     changedAt_ = at;
     if (moved) movedAt_ = at;

@@ -28,11 +28,16 @@ protected:
     ~TransformWatch();
     // moved: the world position or scale may have changed, not only the turn.
     virtual void OnTransformChanged(bool moved) = 0;
+    // A watch that has nothing to do for a turn alone (a body that keeps its
+    // own rotation) says so: it is then told of moves only, and a transform
+    // none of whose watches hear turns tells nobody of them.
+    void HearTurns(bool on);
 
 private:
     friend class Transform;
     Transform* watched_ = nullptr;
     TransformWatch* next_ = nullptr;  // the next watch of the same transform
+    bool hearsTurns_ = true;
 };
 
 // Position, rotation and scale of an entity relative to its parent, with the
@@ -123,6 +128,7 @@ public:
 
 private:
     friend class World;
+    friend class TransformWatch;
     // moved: the world position or scale may have changed, not only the turn.
     // Most writes land on transforms with no watch at or below them (a
     // cloud, a racer's graphic): those are only stamped.
@@ -139,6 +145,7 @@ private:
     // One transform of a change's cascade, stamped at.
     [[gnu::noinline]] void MarkChangedAt(bool moved, uint64_t at);
     [[gnu::noinline]] void TellWatches(bool moved);
+    void RefreshTurnsHeard();
     bool AncestorChangedSince(uint64_t since) const;
     glm::vec3 PositionUnderParent() const;
     glm::quat RotationUnderParent() const;
@@ -164,6 +171,7 @@ private:
     uint64_t clearedAt_ = 0;    // the last ClearChanged
     TransformWatch* watches_ = nullptr;
     bool hasChanged_ = false;
+    bool turnsHeard_ = false;  // some watch of its own hears turns
     // Never lowered: a watch once below keeps the cascade coming this way.
     bool watchedBelow_ = false;
     // Some child has (or once had) a watch at or below it: without one a

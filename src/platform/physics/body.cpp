@@ -158,6 +158,7 @@ void Body::SetLinearDrag(float d) {
 
 void Body::SetFreezeRotation(bool on) {
     settings_.freezeRotation = on;
+    HearTurns(!on);
     if (physics_) physics_->BodiesChanged();
     if (body_) body_->SetFixedRotation(on);
 }

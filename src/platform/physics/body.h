@@ -37,7 +37,7 @@ struct BodySettings {
 class Body : public Component, private TransformWatch {
 public:
     Body() = default;
-    explicit Body(const BodySettings& s) : settings_(s) {}
+    explicit Body(const BodySettings& s) : settings_(s) { HearTurns(!s.freezeRotation); }
     ~Body() override;
 
     const BodySettings& settings() const { return settings_; }

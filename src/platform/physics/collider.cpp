@@ -41,6 +41,11 @@ void Collider::OnTransformChanged(bool moved) {
     physics_->ListChanged(*this);
 }
 
+void Collider::SetBody(Body* body) {
+    body_ = body;
+    HearTurns(!(body && &body->entity() == &entity()));
+}
+
 Entity* Collider::bodyEntity() const { return body_ ? &body_->entity() : nullptr; }
 
 void Collider::OnEnable() { Attach(); }
@@ -55,7 +60,7 @@ void Collider::OnDestroyed() {
 void Collider::Release() {
     fixture_ = nullptr;
     ownStatic_ = nullptr;
-    body_ = nullptr;
+    SetBody(nullptr);
     physics_ = nullptr;
     listed_ = false;
     if (Transform* t = watched()) t->Unwatch(*this);
@@ -86,7 +91,7 @@ void Collider::Attach() {
         }
         physics_->Register(*this);
     }
-    body_ = entity().GetInParent<Body>();
+    SetBody(entity().GetInParent<Body>());
     b2Body* host = nullptr;
     if (body_) {
         host = body_->handle();

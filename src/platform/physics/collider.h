@@ -78,6 +78,8 @@ private:
     void Detach();
     void Release();  // the physics world went away first
     void OnTransformChanged(bool moved) override;
+    // On its body's own entity it turns with the body: a turn alone is the body's business.
+    void SetBody(Body* body);
     ColliderPlacement CurrentPlacement() const;
     // Rebuilds when the entity moved, turned or scaled relative to its body.
     void SyncPlacement();

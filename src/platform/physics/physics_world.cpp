@@ -209,7 +209,7 @@ void PhysicsWorld::DetachColliders(Body& body) {
     for (Collider* c : colliders_) {
         if (c->body_ != &body) continue;
         c->Detach();
-        c->body_ = nullptr;
+        c->SetBody(nullptr);
     }
 }
 

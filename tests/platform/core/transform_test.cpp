@@ -65,11 +65,14 @@ class CountingWatch final : public kiln::TransformWatch {
 public:
     int told = 0;
     int moves = 0;
+    int turns = 0;  // told of a turn alone
+    void SetHearsTurns(bool on) { HearTurns(on); }
 
 private:
     void OnTransformChanged(bool moved) override {
         ++told;
         moves += moved;
+        turns += !moved;
     }
 };
 
@@ -200,6 +203,44 @@ TEST(TransformWatches, AWatchArrivingBelowAWatchedParentHearsIt) {
         child.ClearChanged();
         parent.SetPositionFromMirror({2, 0, 0});
         EXPECT_EQ(below.told, told + 2);
+    }
+}
+
+// A watch deaf to turns (a body keeping its own rotation) hears moves only,
+// whether or not another watch of the same transform hears the turns; it is
+// told of turns again once it asks for them.
+TEST(TransformWatches, AWatchDeafToTurnsHearsMovesOnly) {
+    for (const bool withListener : {false, true}) {
+        SCOPED_TRACE(withListener);
+        World world;
+        auto& parent = world.Create("p").transform();
+        auto& t = world.Create("t", &parent).transform();
+        CountingWatch deaf, listener;
+        deaf.SetHearsTurns(false);
+        t.ClearChanged();
+        t.Watch(deaf);
+        if (withListener) t.Watch(listener);
+
+        t.SetAngleZ(30.0f);
+        EXPECT_EQ(deaf.told, 0);
+        EXPECT_TRUE(t.hasChanged());
+        EXPECT_EQ(listener.turns, withListener ? 1 : 0);
+        t.SetPosition({1, 0, 0});  // a move while the flag is up: told
+        EXPECT_EQ(deaf.moves, 1);
+        t.ClearChanged();
+        parent.SetAngleZ(10.0f);  // the parent's turn moves it
+        EXPECT_EQ(deaf.moves, 2);
+        EXPECT_EQ(deaf.turns, 0);
+
+        t.ClearChanged();
+        deaf.SetHearsTurns(true);
+        t.SetAngleZ(40.0f);
+        EXPECT_EQ(deaf.turns, 1);
+        t.ClearChanged();
+        deaf.SetHearsTurns(false);
+        t.Unwatch(listener);
+        t.SetAngleZ(50.0f);
+        EXPECT_EQ(deaf.turns, 1);
     }
 }
 
