@@ -16,20 +16,21 @@ constexpr uint8_t kFirstFrameList = 0x80;
 
 bool ById(const Entity* a, const Entity* b) { return a->id() < b->id(); }
 
-// The component's own OnFrame, looked up once. The loop then calls it
-// straight: a frame reads no virtual table (one line for each class, and the
-// physics step pushes them out of the cache in between). GCC gives the
-// address from a bound member pointer; with other compilers the call stays
-// virtual.
-void (*FrameCallOf(Component& c))(Component*) {
+// The component's own OnFrame (or OnAfterFrame), looked up once. The loop
+// then calls it straight: a frame reads no virtual table (one line for each
+// class, and the physics step pushes them out of the cache in between). GCC
+// gives the address from a bound member pointer; with other compilers the
+// call stays virtual.
+template <void (Component::*Hook)()>
+void (*CallOf(Component& c))(Component*) {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
-    return reinterpret_cast<void (*)(Component*)>(c.*(&Component::OnFrame));
+    return reinterpret_cast<void (*)(Component*)>(c.*Hook);
 #pragma GCC diagnostic pop
 #else
     (void)c;
-    return [](Component* self) { self->OnFrame(); };
+    return [](Component* self) { (self->*Hook)(); };
 #endif
 }
 
@@ -207,7 +208,9 @@ void World::RemoveDestroyed() {
     if (dirty & Component::kFrameHook) {
         std::erase_if(frameHooks_, [left = goneOrLeft(Component::kFrameHook)](const FrameHook& h) { return left(h.component); });
     }
-    if (dirty & Component::kAfterFrameHook) std::erase_if(afterFrameHooks_, goneOrLeft(Component::kAfterFrameHook));
+    if (dirty & Component::kAfterFrameHook) {
+        std::erase_if(afterFrameHooks_, [left = goneOrLeft(Component::kAfterFrameHook)](const FrameHook& h) { return left(h.component); });
+    }
     if (dirty & Component::kPhysicsHook) std::erase_if(physicsHooks_, gone);
     std::erase_if(awaitingCreate_, gone);
     std::erase_if(calls_, [](const DelayedCall& d) { return d.cancelled; });
@@ -350,8 +353,8 @@ void World::RunFirstFrames() {
         c->firstFrameDone_ = true;
         c->OnFirstFrame();
         if (c->destroyRequested_) continue;
-        if (c->hooks_ & Component::kFrameHook) frameHooks_.push_back({c, FrameCallOf(*c)});
-        if (c->hooks_ & Component::kAfterFrameHook) afterFrameHooks_.push_back(c);
+        if (c->hooks_ & Component::kFrameHook) frameHooks_.push_back({c, CallOf<&Component::OnFrame>(*c)});
+        if (c->hooks_ & Component::kAfterFrameHook) afterFrameHooks_.push_back({c, CallOf<&Component::OnAfterFrame>(*c)});
         if (c->hooks_ & Component::kPhysicsHook) physicsHooks_.push_back(c);
     }
     firstFrame_.resize(kept);
@@ -450,9 +453,10 @@ void World::Step(double realSeconds) {
     RunDelayedCalls();
 
     for (size_t i = 0; i < afterFrameHooks_.size(); ++i) {
-        if (i + kPrefetchAhead < afterFrameHooks_.size()) __builtin_prefetch(afterFrameHooks_[i + kPrefetchAhead]);
-        Component* c = afterFrameHooks_[i];
-        if (c->live_ && (c->hooks_ & Component::kAfterFrameHook)) c->OnAfterFrame();
+        if (i + kPrefetchAhead < afterFrameHooks_.size()) __builtin_prefetch(afterFrameHooks_[i + kPrefetchAhead].component);
+        const FrameHook hook = afterFrameHooks_[i];
+        Component* c = hook.component;
+        if (c->live_ && (c->hooks_ & Component::kAfterFrameHook)) hook.call(c);
     }
 
     for (FrameService* s : services_) s->Render(*this);

@@ -169,13 +169,13 @@ private:
     // was queued or came alive. Otherwise the queue holds only inactive ones
     // (hidden panels) and the frame skips it.
     bool firstFrameReady_ = false;
-    // A component and its class's own OnFrame, called with it.
+    // A component and its class's own OnFrame (OnAfterFrame), called with it.
     struct FrameHook {
         Component* component;
         void (*call)(Component*);
     };
     std::vector<FrameHook> frameHooks_;
-    std::vector<Component*> afterFrameHooks_;
+    std::vector<FrameHook> afterFrameHooks_;
     std::vector<Component*> physicsHooks_;
     std::vector<Component*> awaitingCreate_;
     std::vector<DelayedCall> calls_;
