@@ -73,7 +73,18 @@ public:
         Piece piece{minX, maxX, {}, true};
         piece.parts.reserve(parts.size());
         for (kiln::Component* c : parts) piece.parts.push_back(c->weak<kiln::Component>());
+        // Unseen, a piece sleeps from the start: put to sleep here, as the
+        // next frame hook of this component (right after the track's
+        // scenery, which adds them) would.
+        if (world().unseen()) {
+            piece.awake = false;
+            for (kiln::Component* c : parts) c->SetEnabled(false);
+        }
         pieces_.push_back(std::move(piece));
+    }
+
+    void OnFirstFrame() override {
+        if (world().unseen()) LeaveFrameLoop();  // nothing ever wakes
     }
 
     void OnFrame() override {

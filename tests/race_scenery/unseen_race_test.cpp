@@ -15,9 +15,12 @@
 #include "game/race_session.h"
 #include "race/aeroplane.h"
 #include "race/ball_manager.h"
+#include "race/camera_manager.h"
+#include "race/crowd_sim.h"
 #include "race/main_camera.h"
 #include "race/players_manager.h"
 #include "race/world_graphics_manager.h"
+#include "render/animator.h"
 #include "render/camera.h"
 #include "support/temp_data_folder.h"
 
@@ -111,6 +114,37 @@ TEST(UnseenRace, RunsAsInAWindowWithoutItsLooks) {
     EXPECT_EQ(unseen.smooth, seen.smooth);
     EXPECT_EQ(unseen.landed, seen.landed);
     EXPECT_EQ(unseen.standings, seen.standings);
+}
+
+// The spectators only dance for the eye: unseen, they sleep from the frame
+// the crowd is placed in, and a camera standing over them wakes none.
+TEST(UnseenRace, TheCrowdSleepsFromItsFirstFrameEvenInView) {
+    TempDataFolder folder;
+    SaveData::Instance = std::make_shared<SaveData>();
+    {
+        RaceSession session(7);
+        kiln::World& world = session.world();
+        world.SetUnseen(true);
+        const CrowdSim* crowd = nullptr;
+        for (int frame = 0; frame < 60 && !crowd; ++frame) {
+            world.Step(kFrame);
+            crowd = world.Find<CrowdSim>();
+        }
+        ASSERT_NE(crowd, nullptr);
+        std::vector<kiln::Animator*> fans;
+        crowd->entity().GetAllInChildren(fans, true);
+        ASSERT_FALSE(fans.empty());
+        for (const kiln::Animator* fan : fans) EXPECT_FALSE(fan->enabled()) << "asleep in the frame it was placed";
+
+        kiln::Camera* camera = MainCamera(world);
+        ASSERT_NE(camera, nullptr);
+        camera->entity().Get<CameraManager>()->SetEnabled(false);
+        const glm::vec3 at = crowd->transform().position();
+        camera->transform().SetPosition({at.x + 5.0f, at.y + 2.0f, camera->transform().position().z});
+        world.RunFor(1.0, kFrame);
+        for (const kiln::Animator* fan : fans) EXPECT_FALSE(fan->enabled()) << "in view, still asleep";
+    }
+    SaveData::Instance.reset();
 }
 
 }  // namespace
