@@ -1,4 +1,6 @@
 #pragma once
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,12 +112,32 @@ public:
     // need not be told (a removed one only costs a look).
     bool hearsContacts() const { return (componentHooks_ & Component::kContactHook) != 0; }
     bool hearsTriggers() const { return (componentHooks_ & Component::kTriggerHook) != 0; }
+    // The index of the first component at or after from whose class hears
+    // contacts (triggers), or components().size(): delivery visits the
+    // listeners without reading every other component of a busy entity.
+    size_t NextContactHearer(size_t from) const { return NextHearer(contactHearers_, Component::kContactHook, from); }
+    size_t NextTriggerHearer(size_t from) const { return NextHearer(triggerHearers_, Component::kTriggerHook, from); }
 
 private:
     friend class World;
     friend class Transform;
 
     void Attach(std::unique_ptr<Component> c);
+    // After components left the list: their places moved.
+    void RefreshHearers();
+    size_t NextHearer(uint32_t hearers, uint8_t hook, size_t from) const {
+        if (from < kSpilledHearers) {
+            const uint32_t ahead = hearers & ((1u << kSpilledHearers) - 1) & (~0u << from);
+            if (ahead) return static_cast<size_t>(std::countr_zero(ahead));
+            from = kSpilledHearers;
+        }
+        if (hearers >> kSpilledHearers) {
+            for (; from < components_.size(); ++from) {
+                if (components_[from]->hooks_ & hook) return from;
+            }
+        }
+        return components_.size();
+    }
     void OnParentChanged();
     void RefreshActive();
 
@@ -130,6 +152,11 @@ private:
     bool destroyRequested_ = false;
     bool persistent_ = false;
     uint8_t componentHooks_ = 0;  // the hook bits of every component added
+    // Bit i: the component at index i hears contacts (triggers); the top bit
+    // stands for any from index kSpilledHearers on, which are looked at one by one.
+    static constexpr size_t kSpilledHearers = 31;
+    uint32_t contactHearers_ = 0;
+    uint32_t triggerHearers_ = 0;
     std::shared_ptr<LifeToken> life_ = NewLifeToken();
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -229,6 +229,7 @@ void World::RemoveDestroyed() {
                 comps[i]->life_->alive = false;
             }
             std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
+            e->RefreshHearers();
         }
         thinned_.clear();
     }

@@ -37,13 +37,14 @@ void Prefetch(const T* object) {
     __builtin_prefetch(p + sizeof(T) - 1, 1);
 }
 
-// By index: a handler may add components to the entity it is told about.
+// By index, asking afresh each time: a handler may add components to the
+// entity it is told about.
 void Notify(Entity& entity, const Contact& contact, int kind) {
     if (!entity.hearsContacts()) return;
     const auto& comps = entity.components();
-    for (size_t i = 0; i < comps.size(); ++i) {
+    for (size_t i = entity.NextContactHearer(0); i < comps.size(); i = entity.NextContactHearer(i + 1)) {
         Component& c = *comps[i];
-        if (!c.hearsContacts() || !c.isActiveAndEnabled()) continue;
+        if (!c.isActiveAndEnabled()) continue;
         switch (kind) {
             case 0: c.OnContactBegin(contact); break;
             case 1: c.OnContactStay(contact); break;
@@ -55,9 +56,9 @@ void Notify(Entity& entity, const Contact& contact, int kind) {
 void NotifyTrigger(Entity& entity, const TriggerContact& contact, bool enter) {
     if (!entity.hearsTriggers()) return;
     const auto& comps = entity.components();
-    for (size_t i = 0; i < comps.size(); ++i) {
+    for (size_t i = entity.NextTriggerHearer(0); i < comps.size(); i = entity.NextTriggerHearer(i + 1)) {
         Component& c = *comps[i];
-        if (!c.hearsTriggers() || !c.isActiveAndEnabled()) continue;
+        if (!c.isActiveAndEnabled()) continue;
         if (enter) {
             c.OnTriggerEnter(contact);
         } else {

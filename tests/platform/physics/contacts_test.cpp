@@ -81,6 +81,41 @@ TEST_F(PhysicsTest, HooksInheritedFromABaseClassAreHeard) {
     EXPECT_GT(log.Count("stay:floor"), 0);
 }
 
+// Notes its number in a log shared by the components of one entity.
+class NumberedLog : public kiln::Component {
+public:
+    NumberedLog(std::vector<std::string>* log, int number) : log_(log), number_(number) {}
+    void OnContactBegin(const kiln::Contact&) override { log_->push_back("begin" + std::to_string(number_)); }
+    void OnTriggerExit(const kiln::TriggerContact&) override { log_->push_back("exit" + std::to_string(number_)); }
+
+private:
+    std::vector<std::string>* log_;
+    int number_;
+};
+
+// A busy entity tells its listeners in the order they were added, however
+// many components sit between and after them (beyond the first 31 too), and
+// still does so once components before them are gone.
+TEST_F(PhysicsTest, ListenersAmongManyComponentsAreToldInOrder) {
+    Floor(0.0f);
+    kiln::Entity& zone = world.Create("zone");
+    zone.transform().SetPosition({0, 3, 0});
+    zone.Add<kiln::BoxCollider>(glm::vec2(4.0f, 1.0f), kiln::ColliderSettings{.isTrigger = true});
+    kiln::Entity& ball = Ball({0, 5.0f});
+    std::vector<std::string> log;
+    std::vector<kiln::Component*> added;
+    for (int i = 0; i < 40; ++i) {
+        const bool listens = i == 0 || i == 7 || i == 28 || i == 29 || i == 33 || i == 39;
+        added.push_back(listens ? static_cast<kiln::Component*>(&ball.Add<NumberedLog>(&log, i))
+                                : static_cast<kiln::Component*>(&ball.Add<Silent>()));
+    }
+    world.Destroy(*added[3]);   // a silent one before them all
+    world.Destroy(*added[28]);  // a listener
+    StepFrames(120);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit0", "exit7", "exit29", "exit33", "exit39", "begin0", "begin7",
+                                             "begin29", "begin33", "begin39"}));
+}
+
 TEST_F(PhysicsTest, TriggerReportsEnterAndExitWithoutStopping) {
     kiln::Entity& zone = world.Create("zone");
     zone.transform().SetPosition({0, -3, 0});
