@@ -1,3 +1,6 @@
+#include <set>
+
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
@@ -114,6 +117,60 @@ TEST_F(PhysicsTest, ListenersAmongManyComponentsAreToldInOrder) {
     StepFrames(120);
     EXPECT_EQ(log, (std::vector<std::string>{"exit0", "exit7", "exit29", "exit33", "exit39", "begin0", "begin7",
                                              "begin29", "begin33", "begin39"}));
+}
+
+// Notes "own>other" for every stay it hears, in a log shared by all.
+class StayLog : public kiln::Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnContactStay(const kiln::Contact& c) override { log->push_back(entity().name() + ">" + c.other->name()); }
+};
+
+// Stays come in the order of the simulation's contact list, as a walk over
+// it would give them, while contacts begin, end and begin again in all
+// orders: balls landing on the floor and on each other at different times,
+// one lifted away and dropped again.
+TEST_F(PhysicsTest, StaysFollowTheSimulationsContactOrder) {
+    Floor(0.0f);
+    std::vector<std::string> log;
+    std::vector<kiln::Entity*> balls;
+    const glm::vec2 starts[] = {{0.0f, 0.6f}, {3.0f, 4.0f}, {0.1f, 3.0f}, {6.0f, 1.5f}, {3.2f, 7.0f}, {9.0f, 0.6f},
+                                {6.3f, 5.0f}, {0.2f, 9.0f}};
+    for (size_t i = 0; i < std::size(starts); ++i) {
+        kiln::Entity& ball = Ball(starts[i], 0.5f);
+        ball.SetName("ball" + std::to_string(i));
+        ball.Add<StayLog>().log = &log;
+        balls.push_back(&ball);
+    }
+    const auto listens = [](b2Fixture* f) -> kiln::Entity* {
+        auto* c = reinterpret_cast<kiln::Component*>(f->GetUserData().pointer);
+        return c && c->entity().Get<StayLog>() ? &c->entity() : nullptr;
+    };
+    std::set<b2Contact*> before;
+    int stays = 0;
+    for (int step = 0; step < 240; ++step) {
+        if (step == 90) balls[2]->transform().SetPosition({0.1f, 6.0f, 0.0f});
+        if (step == 150) balls[5]->transform().SetPosition({3.1f, 9.0f, 0.0f});
+        log.clear();
+        StepFrames(1);
+        std::vector<std::string> expected;
+        std::set<b2Contact*> now;
+        for (b2Contact* c = physics.simulation().GetContactList(); c; c = c->GetNext()) {
+            if (!c->IsTouching()) continue;
+            now.insert(c);
+            if (!before.count(c)) continue;  // began in this step
+            kiln::Entity* a = listens(c->GetFixtureA());
+            kiln::Entity* b = listens(c->GetFixtureB());
+            auto* ca = reinterpret_cast<kiln::Component*>(c->GetFixtureA()->GetUserData().pointer);
+            auto* cb = reinterpret_cast<kiln::Component*>(c->GetFixtureB()->GetUserData().pointer);
+            if (a) expected.push_back(a->name() + ">" + cb->entity().name());
+            if (b) expected.push_back(b->name() + ">" + ca->entity().name());
+        }
+        ASSERT_EQ(log, expected) << "step " << step;
+        stays += static_cast<int>(log.size());
+        before.swap(now);
+    }
+    EXPECT_GT(stays, 1000);
 }
 
 TEST_F(PhysicsTest, TriggerReportsEnterAndExitWithoutStopping) {
