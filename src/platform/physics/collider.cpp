@@ -43,6 +43,7 @@ void Collider::OnTransformChanged(bool moved) {
 
 void Collider::SetBody(Body* body) {
     body_ = body;
+    otherBodyEntity_ = body && &body->entity() != &entity() ? &body->entity() : nullptr;
     HearTurns(!(body && &body->entity() == &entity()));
 }
 

@@ -91,6 +91,9 @@ private:
     }
 
     Body* body_ = nullptr;
+    // The body's entity when it is not this collider's own: the second
+    // entity told of its contacts, at hand without reading the body.
+    Entity* otherBodyEntity_ = nullptr;
     b2Body* ownStatic_ = nullptr;  // when no Body is found
     b2Fixture* fixture_ = nullptr;
     PhysicsWorld* physics_ = nullptr;

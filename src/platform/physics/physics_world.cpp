@@ -386,8 +386,7 @@ void PhysicsWorld::Deliver(const Event& e) {
     const bool trigger = e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerExit;
     const auto side = [&](Collider* own, Collider* other, float sign) {
         Entity& ownEntity = own->entity();
-        Entity* bodyEntity = own->body_ ? &own->body_->entity() : nullptr;
-        if (bodyEntity == &ownEntity) bodyEntity = nullptr;
+        Entity* bodyEntity = own->otherBodyEntity_;
         if (trigger) {
             const TriggerContact tc{&other->entity(), other, own};
             const bool enter = e.kind == EventKind::TriggerEnter;
