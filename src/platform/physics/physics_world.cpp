@@ -374,9 +374,49 @@ void PhysicsWorld::CollectEvents() {
     begun_.clear();
     events_.insert(events_.end(), ended_.begin(), ended_.end());
     ended_.clear();
+    // Delivery walks collider, entity, listener list, listener and its
+    // transform, each a miss after the step. Asked for one level at a time
+    // for all events, the lines of a level arrive together instead of every
+    // event waiting out its own chain.
     for (const Event& e : events_) {
         __builtin_prefetch(e.a);
         __builtin_prefetch(e.b);
+    }
+    const auto entitiesOf = [](const Collider* c, auto&& visit) {
+        if (!c) return;
+        visit(c->entity());
+        if (c->otherBodyEntity_) visit(*c->otherBodyEntity_);
+    };
+    for (const Event& e : events_) {
+        for (const Collider* c : {e.a, e.b}) entitiesOf(c, [](const Entity& en) { __builtin_prefetch(&en); });
+    }
+    for (const Event& e : events_) {
+        for (const Collider* c : {e.a, e.b}) {
+            entitiesOf(c, [](const Entity& en) {
+                if (en.hearsContacts()) __builtin_prefetch(en.components().data() + en.NextContactHearer(0));
+            });
+        }
+    }
+    for (const Event& e : events_) {
+        for (const Collider* c : {e.a, e.b}) {
+            entitiesOf(c, [](const Entity& en) {
+                if (!en.hearsContacts()) return;
+                const size_t i = en.NextContactHearer(0);
+                if (i >= en.components().size()) return;
+                // A listener's own fields follow the base: its first lines.
+                const char* at = reinterpret_cast<const char*>(en.components()[i].get());
+                for (int line = 0; line < 3; ++line) __builtin_prefetch(at + 64 * line);
+            });
+        }
+    }
+    for (const Event& e : events_) {
+        for (const Collider* c : {e.a, e.b}) {
+            entitiesOf(c, [](const Entity& en) {
+                if (!en.hearsContacts()) return;
+                const size_t i = en.NextContactHearer(0);
+                if (i < en.components().size()) Prefetch(&en.components()[i]->transform());
+            });
+        }
     }
 }
 
