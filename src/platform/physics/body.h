@@ -87,20 +87,23 @@ private:
     void Release();  // the physics world went away first
     void OnTransformChanged(bool moved) override;
 
-    BodySettings settings_;
+    // What a racer's every-step hook reads and writes (the settings, the
+    // handle, the force for the step) shares one cache line: after a frame
+    // of other work each line is a miss.
+    alignas(64) BodySettings settings_;
     b2Body* body_ = nullptr;
     PhysicsWorld* physics_ = nullptr;
-    // Pose last exchanged with the transform, to tell a teleport from a sync.
+    // The step pendingForce_ was added for: it reads zero once that step ran,
+    // so nothing has to clear it.
+    uint64_t forceStep_ = 0;
     glm::vec2 pendingForce_{0.0f};
+    // Pose last exchanged with the transform, to tell a teleport from a sync.
     glm::vec2 syncedPosition_{0.0f};
     float syncedAngle_ = 0.0f;
     // Place among the physics world's bodies, and whether it is on its list
     // of changed transforms.
     uint64_t order_ = 0;
     bool listed_ = false;
-    // The step pendingForce_ was added for: it reads zero once that step ran,
-    // so nothing has to clear it.
-    uint64_t forceStep_ = 0;
 };
 
 }  // namespace kiln
