@@ -76,10 +76,7 @@ public:
         // Unseen, a piece sleeps from the start: put to sleep here, as the
         // next frame hook of this component (right after the track's
         // scenery, which adds them) would.
-        if (world().unseen()) {
-            piece.awake = false;
-            for (kiln::Component* c : parts) c->SetEnabled(false);
-        }
+        if (world().unseen()) Wake(piece, false);
         pieces_.push_back(std::move(piece));
     }
 
@@ -95,12 +92,8 @@ public:
         }
         const float x = camera_->transform().position().x;
         for (Piece& piece : pieces_) {
-            const bool awake = !world().unseen() && x > piece.minX - kMargin && x < piece.maxX + kMargin;
-            if (awake == piece.awake) continue;
-            piece.awake = awake;
-            for (const kiln::Weak<kiln::Component>& part : piece.parts) {
-                if (kiln::Component* c = part.get()) c->SetEnabled(awake);
-            }
+            const bool awake = x > piece.minX - kMargin && x < piece.maxX + kMargin;
+            if (awake != piece.awake) Wake(piece, awake);
         }
     }
 
@@ -110,6 +103,13 @@ private:
         std::vector<kiln::Weak<kiln::Component>> parts;
         bool awake;
     };
+    static void Wake(Piece& piece, bool awake) {
+        piece.awake = awake;
+        for (const kiln::Weak<kiln::Component>& part : piece.parts) {
+            if (kiln::Component* c = part.get()) c->SetEnabled(awake);
+        }
+    }
+
     std::vector<Piece> pieces_;
     kiln::Weak<kiln::Entity> camera_;
 };

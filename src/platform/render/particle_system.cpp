@@ -22,6 +22,7 @@ void ParticleSystem::OnFirstFrame() {
 }
 
 void ParticleSystem::Play() {
+    // Played before its first frame (its entity still inactive): taken now.
     if (!world().unseen()) TakePool();
     playing_ = true;
     playedFor_ = 0.0f;
