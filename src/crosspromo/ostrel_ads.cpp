@@ -21,6 +21,7 @@
 #include "net/http_client.h"
 #include "net/http_form.h"
 #include "render/texture_registry.h"
+#include "routine/background_task.h"
 #include "storage/data_folder.h"
 #include "storage/files.h"
 #include "video/video_clip.h"
@@ -244,40 +245,25 @@ void OstrelAds::CleanExtraAds() {
     }
 }
 
-bool OstrelAds::StoreDownload(const CrossPromoURL& entry, const std::string& path, const std::string& bytes,
-                              std::string& why) const {
-    if (bytes.empty()) {
-        why = "empty answer";
-        return false;
-    }
-    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
-    if ((entry.AdType == kIconFile || entry.AdType == kInterstitialFile) && !kiln::CanDecodeImage(data)) {
-        why = "not an image";
-        return false;
-    }
-    if (!kiln::files::CreateFolder(kiln::files::ParentPath(path))) {
-        why = "cannot create the folder";
-        return false;
-    }
-    // Only a complete, readable file gets the cache's name.
-    const std::string temporary = kiln::files::TemporaryPrefixFor(path) + "download";
-    if (!kiln::files::WriteBytes(temporary, data)) {
-        kiln::files::Delete(temporary);
-        why = "cannot write the file";
-        return false;
-    }
-    if (entry.AdType == kVideoFile && !IsPlayableVideo(temporary)) {
-        kiln::files::Delete(temporary);
-        why = "not a playable video";
-        return false;
-    }
-    if (!kiln::files::Rename(temporary, path)) {
-        kiln::files::Delete(temporary);
-        why = "cannot write the file";
-        return false;
-    }
-    return true;
+std::string OstrelAds::WriteDownload(const CrossPromoURL& entry, const std::string& temporary,
+                                     const std::vector<uint8_t>& data) const {
+    if (data.empty()) return "empty answer";
+    if (!kiln::files::CreateFolder(kiln::files::ParentPath(LocalPath(entry)))) return "cannot create the folder";
+    if (!kiln::files::WriteBytes(temporary, data)) return "cannot write the file";
+    return {};
 }
+
+namespace {
+// A download's temporary file: deleted unless it was given the cache's name,
+// also when the sequence is stopped while the file is being checked.
+struct PendingFile {
+    std::string path;
+    bool kept = false;
+    ~PendingFile() {
+        if (!kept) kiln::files::Delete(path);
+    }
+};
+}  // namespace
 
 kiln::Routine OstrelAds::DownloadAds() {
     const SequenceGuard guard(runningSequences_);
@@ -294,10 +280,30 @@ kiln::Routine OstrelAds::DownloadAds() {
             SharedUtils::ShowWarning_Vantor("Ads download Failed." + request->error());
             continue;
         }
-        std::string why;
-        if (!StoreDownload(entry, path, request->text(), why)) {
-            SharedUtils::ShowWarning_Vantor("Ads download Failed." + why);
+        // Only a complete file that can be read gets the cache's name.
+        std::vector<uint8_t> data(request->text().begin(), request->text().end());
+        request.reset();
+        PendingFile temporary{kiln::files::TemporaryPrefixFor(path) + "download"};
+        std::string why = WriteDownload(entry, temporary.path, data);
+        if (why.empty()) {
+            // Decoding a file to check it opens the image or video libraries
+            // on their first use (tens of milliseconds), so it is done off
+            // the game thread while frames go on.
+            const bool video = entry.AdType == kVideoFile;
+            kiln::BackgroundTask<bool> check(
+                [video, file = temporary.path, bytes = std::move(data)] {
+                    return video ? IsPlayableVideo(file) : kiln::CanDecodeImageOnWorker(bytes);
+                });
+            co_await check;
+            if (!check.result()) {
+                why = video ? "not a playable video" : "not an image";
+            } else if (!kiln::files::Rename(temporary.path, path)) {
+                why = "cannot write the file";
+            } else {
+                temporary.kept = true;
+            }
         }
+        if (!why.empty()) SharedUtils::ShowWarning_Vantor("Ads download Failed." + why);
     }
     FetchCompleted = true;
 }

@@ -112,8 +112,9 @@ private:
     kiln::Routine ConfigureBaseAds();
     kiln::Routine DownloadAds();
     kiln::HttpRequestRef Post(const std::string& path, const kiln::HttpForm& form);
-    bool StoreDownload(const CrossPromoURL& entry, const std::string& path, const std::string& bytes,
-                       std::string& why) const;
+    // Writes a download under its temporary name; why it could not, or empty.
+    std::string WriteDownload(const CrossPromoURL& entry, const std::string& temporary,
+                              const std::vector<uint8_t>& data) const;
     std::string ServerURL() const;
 
     int32_t& IndexOf(AdTypes kind);

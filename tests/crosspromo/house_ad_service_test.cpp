@@ -248,6 +248,27 @@ TEST_F(HouseAdsTest, BrokenDownloadsAreNeverCachedAndAreFetchedAgainNextTime) {
     for (const char* link : kLinks) EXPECT_TRUE(fs::exists(Cached(link))) << link;
 }
 
+// A downloaded file is checked off the game thread; stopped while it is,
+// the sequence leaves no temporary file and no half-checked file behind.
+TEST_F(HouseAdsTest, StoppedWhileAFileIsCheckedLeavesNothingHalfDone) {
+    OstrelAds& ads = StartAds();
+    auto temporaryLeft = [this] {
+        for (const auto& [path, bytes] : Snapshot(data.path())) {
+            if (path.find(".tmp-") != std::string::npos) return true;
+        }
+        return false;
+    };
+    // Stop at the first frame that finds a file under its temporary name
+    // (the first clip's check opens the video libraries, which takes a while).
+    EXPECT_TRUE(RunRealTime([&] { return temporaryLeft() || !ads.fetching(); }, 10.0));
+    world.Destroy(*world.FindByName("Vantor"));
+    world.Step(1.0 / 60.0);
+    EXPECT_FALSE(temporaryLeft());
+    for (const char* link : kLinks) {
+        if (fs::exists(Cached(link))) EXPECT_EQ(ReadAll(Cached(link)), ReadAll(server.adsFolder() + "/" + link)) << link;
+    }
+}
+
 TEST_F(HouseAdsTest, ASlowDownloadTimesOutAndCounts) {
     server.SetFaults(R"({"ads": "delay:2000"})");
     OstrelAds& ads = StartAds();

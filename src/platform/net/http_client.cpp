@@ -4,8 +4,11 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "core/component.h"
 #include "device/shared_library.h"
@@ -13,11 +16,13 @@
 namespace kiln {
 
 struct HttpClient::Transfer {
-    CURL* easy = nullptr;
-    bool started = false;  // handed to the multi handle
+    CURL* easy = nullptr;     // made when the transfer is handed on
+    bool started = false;     // handed to the multi handle
+    bool finished = false;    // done and let go of; removed at the end of the poll
     HttpRequestRef request;
     Weak<Component> owner;
     bool hasOwner = false;
+    HttpSettings limits;
     std::size_t maxBytes = 0;
     std::string body;  // kept for libcurl until the transfer ends
     char errorText[CURL_ERROR_SIZE] = {};
@@ -76,6 +81,42 @@ const CurlLibrary& Curl() {
     return curl;
 }
 
+// Opening and relocating those libraries takes 10-15 ms, most of it in the
+// dynamic loader: long enough to drop frames, or to double a headless race
+// that talks to a server. So the first request opens them on a thread of
+// its own, and requests wait in their client's queue until it is done.
+class CurlOpener {
+public:
+    static CurlOpener& Shared() {
+        static CurlOpener opener;
+        return opener;
+    }
+    ~CurlOpener() { Finish(); }
+    void Begin() {
+        std::call_once(begun_, [this] {
+            thread_ = std::thread([this] {
+                (void)Curl();
+                ready_.store(true, std::memory_order_release);
+            });
+        });
+    }
+    // Curl() may be used from the game thread once this is true.
+    bool ready() const { return ready_.load(std::memory_order_acquire); }
+    // Waits for an opening under way. It must end before the program's exit
+    // handlers run: those that the TLS library registers while it starts
+    // would otherwise tear it down under the opening thread.
+    void Finish() {
+        const std::lock_guard lock(joining_);
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::once_flag begun_;
+    std::mutex joining_;
+    std::atomic<bool> ready_{false};
+    std::thread thread_;
+};
+
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
     std::size_t i = 0;
     for (; prefix[i] != '\0'; ++i) {
@@ -127,6 +168,7 @@ HttpClient::~HttpClient() {
     }
     transfers_.clear();
     if (multi_) Curl().multi_cleanup(static_cast<CURLM*>(multi_));
+    CurlOpener::Shared().Finish();
     if (g_current == this) g_current = previousCurrent_;
 }
 
@@ -154,31 +196,39 @@ HttpRequestRef HttpClient::Start(HttpMethod method, std::string url, std::string
         request->Fail("Only http and https addresses can be requested");
         return request;
     }
-    if (!multi_ && Curl().ok) {
-        multi_ = Curl().multi_init();
-        if (multi_) {
-            Curl().multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &OnSocket);
-            Curl().multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-            Curl().multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &OnTimer);
-            Curl().multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
-        }
-    }
-    CURL* easy = multi_ ? Curl().easy_init() : nullptr;
-    if (!easy) {
-        request->Fail("HTTP transfer could not be set up");
-        return request;
-    }
     auto t = std::make_unique<Transfer>();
-    t->easy = easy;
     t->request = request;
     if (owner) {
         t->owner = owner->weak<Component>();
         t->hasOwner = true;
     }
+    t->limits = limits;
     t->maxBytes = limits.maxResponseBytes;
     t->body = std::move(body);
+    transfers_.push_back(std::move(t));
+    CurlOpener::Shared().Begin();
+    return request;
+}
 
-    Curl().easy_setopt(easy, CURLOPT_URL, request->url().c_str());
+bool HttpClient::OpenMulti() {
+    if (multi_) return true;
+    if (!Curl().ok) return false;
+    multi_ = Curl().multi_init();
+    if (!multi_) return false;
+    Curl().multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &OnSocket);
+    Curl().multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    Curl().multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &OnTimer);
+    Curl().multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    return true;
+}
+
+bool HttpClient::OpenEasy(Transfer& t) {
+    CURL* easy = Curl().easy_init();
+    if (!easy) return false;
+    t.easy = easy;
+    const HttpSettings& limits = t.limits;
+    const HttpRequest& request = *t.request;
+    Curl().easy_setopt(easy, CURLOPT_URL, request.url().c_str());
     Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, limits.maxRedirects > 0 ? 1L : 0L);
@@ -189,17 +239,16 @@ HttpRequestRef HttpClient::Start(HttpMethod method, std::string url, std::string
     Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     Curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     Curl().easy_setopt(easy, CURLOPT_USERAGENT, "kiln-http/1");
-    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
     Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    Curl().easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-    if (method == HttpMethod::Post) {
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    Curl().easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    if (request.method() == HttpMethod::Post) {
         Curl().easy_setopt(easy, CURLOPT_POST, 1L);
-        Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.c_str());
-        Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+        Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.c_str());
+        Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
     }
-    transfers_.push_back(std::move(t));
-    return request;
+    return true;
 }
 
 std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, void* transfer) {
@@ -224,6 +273,7 @@ std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, 
 }
 
 void HttpClient::Detach(Transfer& t) {
+    t.finished = true;
     if (!t.easy) return;
     if (t.started) Curl().multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
     Curl().easy_cleanup(t.easy);
@@ -260,6 +310,8 @@ void HttpClient::Finish(Transfer& t, int curlCode) {
 
 void HttpClient::Poll() {
     if (transfers_.empty()) return;
+    const bool open = CurlOpener::Shared().ready();
+    const bool usable = open && OpenMulti();
     auto* multi = static_cast<CURLM*>(multi_);
     std::size_t starts = 0;
     for (auto& t : transfers_) {
@@ -267,8 +319,16 @@ void HttpClient::Poll() {
         if (ownerGone) t->request->Cancel();
         if (t->request->done()) {
             Detach(*t);
-        } else if (!t->started && starts < kStartsPerPoll) {
+        } else if (open && !usable) {
+            t->request->Fail("HTTP transfer could not be set up");
+            Detach(*t);
+        } else if (usable && !t->started && starts < kStartsPerPoll) {
             ++starts;
+            if (!OpenEasy(*t)) {
+                t->request->Fail("HTTP transfer could not be set up");
+                Detach(*t);
+                continue;
+            }
             t->started = true;
             if (Curl().multi_add_handle(multi, t->easy) != CURLM_OK) {
                 t->started = false;
@@ -276,6 +336,10 @@ void HttpClient::Poll() {
                 Detach(*t);
             }
         }
+    }
+    if (!usable) {
+        std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->finished; });
+        return;
     }
 
     // The timer first: it keeps the time-outs and moves connects on.
@@ -319,7 +383,7 @@ void HttpClient::Poll() {
         Finish(*t, code);
         Detach(*t);
     }
-    std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->easy == nullptr; });
+    std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->finished; });
 }
 
 HttpRequestRef HttpGet(std::string url, Component* owner) {

@@ -6,7 +6,9 @@
 // ready and moves only those on, until its time budget is spent; sockets
 // left over are served first in the next frame. New transfers start a few
 // per frame, so that a burst of requests does not put all its connects into
-// one frame. Add the client to the world as a frame service:
+// one frame. libcurl is opened by the first request, on a thread of its own:
+// until it is open, requests wait their turn like any other. Add the client
+// to the world as a frame service:
 //     kiln::HttpClient http;
 //     world.AddService(http);
 // Only http and https addresses are fetched.
@@ -70,6 +72,8 @@ private:
     static int OnTimer(void* multi, long timeoutMs, void* client);
     HttpRequestRef Start(HttpMethod method, std::string url, std::string body, Component* owner,
                          const HttpSettings& limits);
+    bool OpenMulti();
+    bool OpenEasy(Transfer& t);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* transfer);
     void Finish(Transfer& t, int curlCode);
     void Detach(Transfer& t);

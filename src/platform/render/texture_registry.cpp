@@ -36,6 +36,12 @@ bool CanDecodeImage(const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+bool CanDecodeImageOnWorker(const std::vector<uint8_t>& bytes) {
+    const bool decodes = CanDecodeImage(bytes);
+    SDL_TLSCleanup();
+    return decodes;
+}
+
 TextureRegistry& TextureRegistry::Shared() {
     static TextureRegistry registry;
     return registry;

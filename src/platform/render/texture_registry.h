@@ -18,6 +18,9 @@ namespace kiln {
 // not registered has no texture: renderers draw a plain colour quad instead.
 // Whether PNG or JPEG bytes decode (nothing is registered or kept).
 bool CanDecodeImage(const std::vector<uint8_t>& bytes);
+// The same, for a thread of its own that ends after it: the decoder's
+// thread-local state (its error text) is let go of before the thread ends.
+bool CanDecodeImageOnWorker(const std::vector<uint8_t>& bytes);
 
 class TextureRegistry {
 public:

@@ -1,12 +1,16 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/world.h"
+#include "routine/background_task.h"
 
 namespace {
 
@@ -362,6 +366,59 @@ TEST(Routines, ConditionAndCompletionWaits) {
     completion->Complete();
     world.Step(0.02);
     EXPECT_TRUE(d.done);
+}
+
+// Work on a thread of its own: frames go on while it runs, the routine reads
+// its result in the first frame after it has ended, and a routine stopped
+// while it runs waits for it instead of freeing what it uses.
+struct Offloader : kiln::Component {
+    std::atomic<bool>* release = nullptr;
+    std::atomic<bool>* workEnded = nullptr;
+    std::optional<int> result;
+    Routine Run() {
+        kiln::BackgroundTask<int> task([release = release, workEnded = workEnded] {
+            while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            workEnded->store(true);
+            return 42;
+        });
+        co_await task;
+        result = task.result();
+    }
+};
+
+TEST(Routines, BackgroundWorkRunsWhileFramesGoOn) {
+    World world;
+    std::atomic<bool> release{false};
+    std::atomic<bool> workEnded{false};
+    auto& o = world.Create("o").Add<Offloader>();
+    o.release = &release;
+    o.workEnded = &workEnded;
+    o.StartRoutine(o.Run());
+    world.RunFor(0.2, 0.02);  // returns only because no frame waits for the work
+    EXPECT_FALSE(o.result);
+    release = true;
+    while (!workEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    world.Step(0.02);
+    EXPECT_EQ(o.result, 42);
+}
+
+TEST(Routines, StoppingARoutineWaitsForItsBackgroundWork) {
+    World world;
+    std::atomic<bool> release{false};
+    std::atomic<bool> workEnded{false};
+    auto& o = world.Create("o").Add<Offloader>();
+    o.release = &release;
+    o.workEnded = &workEnded;
+    o.StartRoutine(o.Run());
+    world.Step(0.02);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        release = true;
+    });
+    world.Destroy(o.entity());
+    world.Step(0.02);
+    EXPECT_TRUE(workEnded);  // the work was over before its routine's frame was freed
+    releaser.join();
 }
 
 // Frames are cut from shared batches: routines alive at once, more than a
