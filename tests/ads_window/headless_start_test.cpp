@@ -50,7 +50,9 @@ TEST_P(HeadlessStart, StartsTheWrapperOnceAndLeavesTheConsentUnanswered) {
     options.race = GetParam();
     options.autoplay = true;
     options.seed = 7;
-    options.frames = 240;
+    // Unpaced frames: enough of them for the region answer (a refused
+    // connection) to come back once the HTTP library is open.
+    options.frames = 60000;
     options.dataDir = data.path();
     kiln::SetPersistentDataPath(data.path());
     kiln::PreferenceStore::ResetCurrent();
