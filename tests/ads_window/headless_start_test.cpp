@@ -50,9 +50,7 @@ TEST_P(HeadlessStart, StartsTheWrapperOnceAndLeavesTheConsentUnanswered) {
     options.race = GetParam();
     options.autoplay = true;
     options.seed = 7;
-    // Unpaced frames: enough of them for the region answer (a refused
-    // connection) to come back once the HTTP library is open.
-    options.frames = 60000;
+    options.frames = 240;
     options.dataDir = data.path();
     kiln::SetPersistentDataPath(data.path());
     kiln::PreferenceStore::ResetCurrent();

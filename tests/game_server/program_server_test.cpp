@@ -37,8 +37,9 @@ int Count(const std::vector<std::string>& lines, const std::string& prefix) {
     return n;
 }
 
-// Enough frames of the headless splash run for every answer and download.
-const std::vector<std::string> kSplashRun = {"--headless", "--frames", "60000"};
+// The headless splash run: after its frames it waits for every answer and
+// download it started.
+const std::vector<std::string> kSplashRun = {"--headless", "--frames", "600"};
 
 TEST(ProgramWithServer, ASecondStartAsksFiveQuestionsAndDownloadsNothing) {
     BundledProjectServer server;

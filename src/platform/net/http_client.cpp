@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/component.h"
+#include "device/background_priority.h"
 #include "device/shared_library.h"
 
 namespace kiln {
@@ -95,6 +96,7 @@ public:
     void Begin() {
         std::call_once(begun_, [this] {
             thread_ = std::thread([this] {
+                LowerThisThreadsPriority();
                 (void)Curl();
                 ready_.store(true, std::memory_order_release);
             });

@@ -1,8 +1,9 @@
 #pragma once
 // Work that would stall frames if it ran on the game thread: a library
 // opened by its first use, a whole file decoded to check that it can be.
-// It runs on a thread of its own; a routine waits for it with co_await and
-// reads the result on the game thread. The work must not touch the world.
+// It runs on a thread of its own, below the game thread's priority; a
+// routine waits for it with co_await and reads the result on the game
+// thread. The work must not touch the world.
 //     kiln::BackgroundTask<bool> check([bytes] { return CanDecode(bytes); });
 //     co_await check;
 //     if (check.result()) ...
@@ -13,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "device/background_priority.h"
 #include "routine/routine.h"
 
 namespace kiln {
@@ -22,6 +24,7 @@ class BackgroundTask {
 public:
     explicit BackgroundTask(std::function<T()> work)
         : thread_([this, work = std::move(work)] {
+              LowerThisThreadsPriority();
               result_ = work();
               finished_.store(true, std::memory_order_release);
           }) {}
