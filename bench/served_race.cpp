@@ -5,15 +5,16 @@
 //   (a) no server, a fresh data folder;
 //   (b) the server, a fresh data folder each run (the house-ad files are
 //       downloaded, as on a first start);
-//   (c) the server, a warm data folder (one untimed run per seed beforehand
-//       has cached every file).
+//   (c) the server, a warm data folder (an untimed headless splash run per
+//       seed beforehand has cached every file).
 // The setups take turns run by run, and which goes first rotates, so the
 // machine's speed swings hit all of them alike. From each run's JSON: the
 // speed (gameSeconds per wallMilliseconds, times 1000), setupMilliseconds
 // and raceMilliseconds; besides, the wall time from fork to exit, which
 // still sees work moved past the JSON or into the process's exit. The
 // server's request log tells how many requests and ad-file downloads each
-// run made, so a warm folder that is not warm shows. Medians are reported.
+// run made, so a warm folder that is not warm shows, and so does a race that
+// ended before its requests went out. Medians are reported.
 // Goal: the JSON speed of (b) and (c) >= 2000 x.
 // Nothing is pinned here: the caller pins with taskset.
 #include <fcntl.h>
@@ -198,7 +199,9 @@ struct RaceRun {
 
 // Starts the game, takes its standard output (the race's JSON) and waits
 // for its exit. The game's log (standard error) is dropped.
-RaceRun RunGame(const std::vector<std::string>& args) {
+// A race prints its JSON; any other run (the splash run that fills a
+// folder) is judged by its exit status alone.
+RaceRun RunGame(const std::vector<std::string>& args, bool race = true) {
     RaceRun run;
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -257,6 +260,10 @@ RaceRun RunGame(const std::vector<std::string>& args) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         run.error = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                       : "killed by signal " + std::to_string(WTERMSIG(status));
+        return run;
+    }
+    if (!race) {
+        run.ok = true;
         return run;
     }
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
@@ -349,11 +356,21 @@ void BM_ServedHeadlessRace(benchmark::State& state) {
             return run;
         };
         // Untimed: the warm folders, and one run without the server so the
-        // game's files are in the page cache for every setup alike.
+        // game's files are in the page cache for every setup alike. A race
+        // may end before its requests are even sent (the HTTP library opens
+        // on its own thread), so the folders are filled by the headless
+        // splash run, which waits for every answer and download it started.
         for (int seed : kSeeds) {
-            const RaceRun warm = once(kServedWarm, seed);
-            if (!warm.ok) {
-                NoteFailure("warming the data folder, seed " + std::to_string(seed) + ": " + warm.error);
+            const fs::path warmDir = folder.path() / ("warm-" + std::to_string(seed));
+            const RaceRun warm = RunGame({SG_GAME_PATH, "--headless", "--frames", "60", "--data-dir",
+                                          warmDir.string(), "--server", server.url()},
+                                         false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            RaceRun counted;
+            CountRequests(server.NewLogLines(), counted);
+            if (!warm.ok || counted.adFiles == 0) {
+                NoteFailure("warming the data folder, seed " + std::to_string(seed) + ": " +
+                            (warm.ok ? std::string("no ad file was downloaded") : warm.error));
                 break;
             }
         }
