@@ -13,8 +13,8 @@
 // and raceMilliseconds; besides, the wall time from fork to exit, which
 // still sees work moved past the JSON or into the process's exit. The
 // server's request log tells how many requests and ad-file downloads each
-// run made, so a warm folder that is not warm shows, and so does a race that
-// ended before its requests went out. Medians are reported.
+// run made (a race may send them only after its JSON, once the HTTP library
+// is open), so a warm folder that is not warm shows. Medians are reported.
 // Goal: the JSON speed of (b) and (c) >= 2000 x.
 // Nothing is pinned here: the caller pins with taskset.
 #include <fcntl.h>
@@ -356,10 +356,9 @@ void BM_ServedHeadlessRace(benchmark::State& state) {
             return run;
         };
         // Untimed: the warm folders, and one run without the server so the
-        // game's files are in the page cache for every setup alike. A race
-        // may end before its requests are even sent (the HTTP library opens
-        // on its own thread), so the folders are filled by the headless
-        // splash run, which waits for every answer and download it started.
+        // game's files are in the page cache for every setup alike. The
+        // folders are filled by the headless splash run, which waits for
+        // every answer and download it started.
         for (int seed : kSeeds) {
             const fs::path warmDir = folder.path() / ("warm-" + std::to_string(seed));
             const RaceRun warm = RunGame({SG_GAME_PATH, "--headless", "--frames", "60", "--data-dir",

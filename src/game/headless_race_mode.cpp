@@ -8,6 +8,7 @@
 #include "framework/lumo_save_system.h"
 #include "framework/save_data.h"
 #include "game/ad_services.h"
+#include "game/network_work.h"
 #include "game/preference_autosave.h"
 #include "game/program_options.h"
 #include "game/race_content.h"
@@ -168,6 +169,11 @@ int RunHeadlessRace(const ProgramOptions& options) {
     const std::string text = kiln::json::Dump(out, !options.json);
     log.Release();
     std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    // The result is out; what the run asked the server, and the house-ad
+    // files it is fetching, are finished before it ends, as in the splash
+    // run (a short race can end before the HTTP library is even open).
+    if (const kiln::HttpClient* http = kiln::HttpClient::Current()) FinishNetworkWork(world, *http, kFrameSeconds);
     if (!session.finished()) {
         std::fprintf(stderr, "sandglide: the race did not end within %.0f s of game time\n", kMaxGameSeconds);
         return kExitFailed;
