@@ -386,36 +386,36 @@ struct Offloader : kiln::Component {
     }
 };
 
-TEST(Routines, BackgroundWorkRunsWhileFramesGoOn) {
+// A routine waiting for work that runs until the test releases it.
+class BackgroundWork : public ::testing::Test {
+protected:
+    BackgroundWork() {
+        offloader.release = &release;
+        offloader.workEnded = &workEnded;
+        offloader.StartRoutine(offloader.Run());
+    }
     World world;
     std::atomic<bool> release{false};
     std::atomic<bool> workEnded{false};
-    auto& o = world.Create("o").Add<Offloader>();
-    o.release = &release;
-    o.workEnded = &workEnded;
-    o.StartRoutine(o.Run());
+    Offloader& offloader = world.Create("o").Add<Offloader>();
+};
+
+TEST_F(BackgroundWork, RunsWhileFramesGoOn) {
     world.RunFor(0.2, 0.02);  // returns only because no frame waits for the work
-    EXPECT_FALSE(o.result);
+    EXPECT_FALSE(offloader.result);
     release = true;
     while (!workEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     world.Step(0.02);
-    EXPECT_EQ(o.result, 42);
+    EXPECT_EQ(offloader.result, 42);
 }
 
-TEST(Routines, StoppingARoutineWaitsForItsBackgroundWork) {
-    World world;
-    std::atomic<bool> release{false};
-    std::atomic<bool> workEnded{false};
-    auto& o = world.Create("o").Add<Offloader>();
-    o.release = &release;
-    o.workEnded = &workEnded;
-    o.StartRoutine(o.Run());
+TEST_F(BackgroundWork, StoppingItsRoutineWaitsForIt) {
     world.Step(0.02);
     std::thread releaser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         release = true;
     });
-    world.Destroy(o.entity());
+    world.Destroy(offloader.entity());
     world.Step(0.02);
     EXPECT_TRUE(workEnded);  // the work was over before its routine's frame was freed
     releaser.join();
