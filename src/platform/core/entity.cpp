@@ -18,20 +18,20 @@ void Entity::Attach(std::unique_ptr<Component> c) {
     // Room for three costs what room for one does (the heap's smallest
     // block) and spares most entities the list's regrowth.
     if (components_.capacity() == 0) components_.reserve(3);
-    const uint32_t bit = 1u << std::min(components_.size(), kSpilledHearers);
-    if (ref.hooks_ & Component::kContactHook) contactHearers_ |= bit;
-    if (ref.hooks_ & Component::kTriggerHook) triggerHearers_ |= bit;
+    NoteHearer(components_.size(), ref);
     components_.push_back(std::move(c));
     world_.OnComponentAttached(ref);
 }
 
+void Entity::NoteHearer(size_t index, const Component& c) {
+    const uint32_t bit = 1u << std::min(index, kSpilledHearers);
+    if (c.hooks_ & Component::kContactHook) contactHearers_ |= bit;
+    if (c.hooks_ & Component::kTriggerHook) triggerHearers_ |= bit;
+}
+
 void Entity::RefreshHearers() {
     contactHearers_ = triggerHearers_ = 0;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        const uint32_t bit = 1u << std::min(i, kSpilledHearers);
-        if (components_[i]->hooks_ & Component::kContactHook) contactHearers_ |= bit;
-        if (components_[i]->hooks_ & Component::kTriggerHook) triggerHearers_ |= bit;
-    }
+    for (size_t i = 0; i < components_.size(); ++i) NoteHearer(i, *components_[i]);
 }
 
 void Entity::SetActive(bool active) {

@@ -123,6 +123,8 @@ private:
     friend class Transform;
 
     void Attach(std::unique_ptr<Component> c);
+    // The component at index hears contacts or triggers: its bit goes up.
+    void NoteHearer(size_t index, const Component& c);
     // After components left the list: their places moved.
     void RefreshHearers();
     size_t NextHearer(uint32_t hearers, uint8_t hook, size_t from) const {

@@ -24,7 +24,6 @@ struct HttpClient::Transfer {
     Weak<Component> owner;
     bool hasOwner = false;
     HttpSettings limits;
-    std::size_t maxBytes = 0;
     std::string body;  // kept for libcurl until the transfer ends
     char errorText[CURL_ERROR_SIZE] = {};
 };
@@ -205,7 +204,6 @@ HttpRequestRef HttpClient::Start(HttpMethod method, std::string url, std::string
         t->hasOwner = true;
     }
     t->limits = limits;
-    t->maxBytes = limits.maxResponseBytes;
     t->body = std::move(body);
     transfers_.push_back(std::move(t));
     CurlOpener::Shared().Begin();
@@ -258,7 +256,7 @@ std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, 
     const std::size_t n = size * count;
     HttpRequest& r = *t.request;
     if (r.done()) return 0;  // cancelled: store nothing more
-    if (r.body_.size() + n > t.maxBytes) {
+    if (r.body_.size() + n > t.limits.maxResponseBytes) {
         r.sizeExceeded_ = true;
         return 0;  // ends the transfer with a write error
     }
@@ -266,7 +264,7 @@ std::size_t HttpClient::OnBody(char* data, std::size_t size, std::size_t count, 
         // A declared length is room made once instead of growth by doubling.
         curl_off_t declared = -1;
         Curl().easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
-        if (declared > 0 && static_cast<std::size_t>(declared) <= t.maxBytes) {
+        if (declared > 0 && static_cast<std::size_t>(declared) <= t.limits.maxResponseBytes) {
             r.body_.reserve(static_cast<std::size_t>(declared));
         }
     }
@@ -299,7 +297,7 @@ void HttpClient::Finish(Transfer& t, int curlCode) {
     }
     r.body_.clear();
     if (r.sizeExceeded_ || code == CURLE_FILESIZE_EXCEEDED) {
-        r.Fail("Answer larger than the limit of " + std::to_string(t.maxBytes) + " bytes");
+        r.Fail("Answer larger than the limit of " + std::to_string(t.limits.maxResponseBytes) + " bytes");
         return;
     }
     std::string error = Curl().easy_strerror(code);

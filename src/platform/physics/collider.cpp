@@ -43,8 +43,9 @@ void Collider::OnTransformChanged(bool moved) {
 
 void Collider::SetBody(Body* body) {
     body_ = body;
-    otherBodyEntity_ = body && &body->entity() != &entity() ? &body->entity() : nullptr;
-    HearTurns(!(body && &body->entity() == &entity()));
+    const bool onBodysEntity = body && &body->entity() == &entity();
+    otherBodyEntity_ = body && !onBodysEntity ? &body->entity() : nullptr;
+    HearTurns(!onBodysEntity);
 }
 
 Entity* Collider::bodyEntity() const { return body_ ? &body_->entity() : nullptr; }

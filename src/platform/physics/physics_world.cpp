@@ -382,42 +382,34 @@ void PhysicsWorld::CollectEvents() {
         __builtin_prefetch(e.a);
         __builtin_prefetch(e.b);
     }
-    const auto entitiesOf = [](const Collider* c, auto&& visit) {
-        if (!c) return;
-        visit(c->entity());
-        if (c->otherBodyEntity_) visit(*c->otherBodyEntity_);
+    const auto eachEntity = [this](auto&& visit) {
+        for (const Event& e : events_) {
+            for (const Collider* c : {e.a, e.b}) {
+                if (!c) continue;
+                visit(c->entity());
+                if (c->otherBodyEntity_) visit(*c->otherBodyEntity_);
+            }
+        }
     };
-    for (const Event& e : events_) {
-        for (const Collider* c : {e.a, e.b}) entitiesOf(c, [](const Entity& en) { __builtin_prefetch(&en); });
-    }
-    for (const Event& e : events_) {
-        for (const Collider* c : {e.a, e.b}) {
-            entitiesOf(c, [](const Entity& en) {
-                if (en.hearsContacts()) __builtin_prefetch(en.components().data() + en.NextContactHearer(0));
-            });
-        }
-    }
-    for (const Event& e : events_) {
-        for (const Collider* c : {e.a, e.b}) {
-            entitiesOf(c, [](const Entity& en) {
-                if (!en.hearsContacts()) return;
-                const size_t i = en.NextContactHearer(0);
-                if (i >= en.components().size()) return;
-                // A listener's own fields follow the base: its first lines.
-                const char* at = reinterpret_cast<const char*>(en.components()[i].get());
-                for (int line = 0; line < 3; ++line) __builtin_prefetch(at + 64 * line);
-            });
-        }
-    }
-    for (const Event& e : events_) {
-        for (const Collider* c : {e.a, e.b}) {
-            entitiesOf(c, [](const Entity& en) {
-                if (!en.hearsContacts()) return;
-                const size_t i = en.NextContactHearer(0);
-                if (i < en.components().size()) Prefetch(&en.components()[i]->transform());
-            });
-        }
-    }
+    // The first component that hears contacts, if any.
+    const auto firstListener = [](const Entity& en) -> const Component* {
+        if (!en.hearsContacts()) return nullptr;
+        const size_t i = en.NextContactHearer(0);
+        return i < en.components().size() ? en.components()[i].get() : nullptr;
+    };
+    eachEntity([](const Entity& en) { __builtin_prefetch(&en); });
+    eachEntity([](const Entity& en) {
+        if (en.hearsContacts()) __builtin_prefetch(en.components().data() + en.NextContactHearer(0));
+    });
+    eachEntity([&](const Entity& en) {
+        // A listener's own fields follow the base: its first lines.
+        const char* at = reinterpret_cast<const char*>(firstListener(en));
+        if (!at) return;
+        for (int line = 0; line < 3; ++line) __builtin_prefetch(at + 64 * line);
+    });
+    eachEntity([&](const Entity& en) {
+        if (const Component* c = firstListener(en)) Prefetch(&c->transform());
+    });
 }
 
 void PhysicsWorld::Deliver(const Event& e) {

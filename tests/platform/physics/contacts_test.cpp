@@ -71,9 +71,7 @@ class Silent : public kiln::Component {};
 
 TEST_F(PhysicsTest, HooksInheritedFromABaseClassAreHeard) {
     Floor(0.0f);
-    kiln::Entity& zone = world.Create("zone");
-    zone.transform().SetPosition({0, 3, 0});
-    zone.Add<kiln::BoxCollider>(glm::vec2(4.0f, 1.0f), kiln::ColliderSettings{.isTrigger = true});
+    Zone(3.0f);
     kiln::Entity& ball = Ball({0, 5.0f});
     ball.Add<Silent>();
     auto& log = ball.Add<InheritedLog>();
@@ -101,9 +99,7 @@ private:
 // still does so once components before them are gone.
 TEST_F(PhysicsTest, ListenersAmongManyComponentsAreToldInOrder) {
     Floor(0.0f);
-    kiln::Entity& zone = world.Create("zone");
-    zone.transform().SetPosition({0, 3, 0});
-    zone.Add<kiln::BoxCollider>(glm::vec2(4.0f, 1.0f), kiln::ColliderSettings{.isTrigger = true});
+    Zone(3.0f);
     kiln::Entity& ball = Ball({0, 5.0f});
     std::vector<std::string> log;
     std::vector<kiln::Component*> added;
@@ -174,9 +170,7 @@ TEST_F(PhysicsTest, StaysFollowTheSimulationsContactOrder) {
 }
 
 TEST_F(PhysicsTest, TriggerReportsEnterAndExitWithoutStopping) {
-    kiln::Entity& zone = world.Create("zone");
-    zone.transform().SetPosition({0, -3, 0});
-    zone.Add<kiln::BoxCollider>(glm::vec2(4.0f, 1.0f), kiln::ColliderSettings{.isTrigger = true});
+    kiln::Entity& zone = Zone(-3.0f);
     kiln::Entity& ball = Ball({0, 0});
     auto& log = ball.Add<ContactLog>();
     auto& zoneLog = zone.Add<ContactLog>();

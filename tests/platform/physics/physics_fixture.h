@@ -27,6 +27,13 @@ protected:
         return e;
     }
     // A static floor box whose top is at y = top.
+    // A trigger box 4 m wide and 1 m high centred at height y.
+    kiln::Entity& Zone(float y) {
+        kiln::Entity& e = world.Create("zone");
+        e.transform().SetPosition(glm::vec3(0.0f, y, 0.0f));
+        e.Add<kiln::BoxCollider>(glm::vec2(4.0f, 1.0f), kiln::ColliderSettings{.isTrigger = true});
+        return e;
+    }
     kiln::Entity& Floor(float top, float width = 100.0f) {
         kiln::Entity& e = world.Create("floor");
         e.transform().SetPosition(glm::vec3(0.0f, top - 0.5f, 0.0f));
