@@ -40,6 +40,21 @@ void AdServices::Start() {
         return;
     }
     if (Vantor::Instance) Vantor::Instance->Initialize();
+    CloseUnansweredConsent();
+}
+
+void AdServices::Render(kiln::World&) { CloseUnansweredConsent(); }
+
+void AdServices::CloseUnansweredConsent() {
+    // The dialog slows the clock while it is up. Closed before the next
+    // frame measures its time, it slows none, so a headless race plays the
+    // same however late the region answer comes, or whether one is asked.
+    Vantor* vantor = Vantor::Instance;
+    if (ui_ || !vantor) return;
+    if (const Vantor_PrivacyConsent* p = vantor->_Privacy.get(); p && p->regionChecked() && p->flowRunning()) {
+        kiln::LogInfo("headless: the consent dialog is closed unanswered");
+        vantor->HideConsentDialogue();
+    }
 }
 
 void AdServices::PollInput(kiln::World&) {
@@ -53,12 +68,6 @@ void AdServices::PollInput(kiln::World&) {
     // Until the screens place their own banners, the race shows the
     // mediated one at the bottom as soon as it is ready.
     Vantor* vantor = Vantor::Instance;
-    if (!ui_ && vantor) {
-        if (const Vantor_PrivacyConsent* p = vantor->_Privacy.get(); p && p->regionChecked() && p->flowRunning()) {
-            kiln::LogInfo("headless: the consent dialog is closed unanswered");
-            vantor->HideConsentDialogue();
-        }
-    }
     if (!bannerShown_ && vantor && vantor->IsInitialized && vantor->isBannerLoaded) {
         bannerShown_ = true;
         vantor->ShowBanner();

@@ -21,7 +21,8 @@ void RegisterKitTemplates();
 // banner shows at the bottom once consent is settled and it has loaded.
 //
 // Headless runs have nobody to answer the consent dialog: there it is
-// closed as by its Close button, so no answer is recorded.
+// closed as by its Close button, in the frame it opens, so no answer is
+// recorded and the clock it would slow never is.
 class AdServices : public kiln::FrameService {
 public:
     // ui: the window's UI (null: headless).
@@ -37,8 +38,11 @@ public:
     kiln::AdNetwork& network() { return network_; }
 
     void PollInput(kiln::World& world) override;
+    void Render(kiln::World& world) override;
 
 private:
+    void CloseUnansweredConsent();
+
     kiln::World& world_;
     const kiln::UiService* ui_;
     std::unique_ptr<kiln::HttpClient> http_;

@@ -2,7 +2,8 @@
 // server with one data folder: the first start bootstraps and fills the
 // house-ad cache, the second asks exactly the three bootstrap questions and
 // the two house-ad ones and downloads nothing. Without --server it asks
-// nothing at all. A walk of the route shows a house ad from it.
+// nothing at all. A headless race plays the same with a server, a dead one
+// or none. A walk of the route shows a house ad from it.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "support/bundled_project_server.h"
 #include "support/temp_folder.h"
@@ -99,6 +102,38 @@ int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
     return n;
+}
+
+// The race's JSON without the figures that measure this machine.
+nlohmann::json RaceResult(const TempFolder& folder) {
+    nlohmann::json result = nlohmann::json::parse(ReadAll(folder / "out.txt"), nullptr, false);
+    if (result.is_object()) {
+        for (const char* timing : {"wallMilliseconds", "setupMilliseconds", "raceMilliseconds"}) result.erase(timing);
+    }
+    return result;
+}
+
+TEST(ProgramWithServer, AHeadlessRacePlaysTheSameWithAServerADeadOneOrNone) {
+    // The region answer comes whenever the network brings it; the dialog it
+    // opens must not slow a frame of the race, or the field comes out
+    // differently (seed 11 did).
+    BundledProjectServer server;
+    ASSERT_TRUE(server.Start()) << server.loadError();
+    const std::vector<std::string> race = {"--headless", "--race", "--autoplay", "--seed", "11", "--json"};
+    auto play = [&race](std::vector<std::string> extra) {
+        TempFolder folder;
+        std::vector<std::string> args = race;
+        args.insert(args.end(), {"--data-dir", folder / "data"});
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(RunGame(args, folder), 0) << ReadAll(folder / "err.txt");
+        return RaceResult(folder);
+    };
+    const nlohmann::json alone = play({});
+    ASSERT_TRUE(alone.is_object());
+    ASSERT_TRUE(alone.contains("standings"));
+    EXPECT_EQ(play({"--server", server.url()}), alone);
+    EXPECT_EQ(play({"--server", "http://127.0.0.1:1"}), alone);
+    EXPECT_FALSE(server.LogLines().empty());
 }
 
 TEST(ProgramWithServer, BackFromARaceTheLevelCompletePlacementShowsAHouseAd) {
