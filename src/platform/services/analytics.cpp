@@ -65,11 +65,30 @@ void Analytics::Initialize(const AnalyticsSettings& settings) {
     const std::string path = EventsFilePath();
     if (files::ReadText(path, text)) {
         // A line cut short by a kill would swallow the next event.
-        if (!text.empty() && text.back() != '\n') files::AppendText(path, "\n");
-        unsent_ = CountLines(text) + (!text.empty() && text.back() != '\n' ? 1 : 0);
+        if (!text.empty() && text.back() != '\n') {
+            files::AppendText(path, "\n");
+            text += '\n';
+        }
+        unsent_ = CountLines(text);
+        if (settings_.maxStoredEvents > 0 && unsent_ > settings_.maxStoredEvents) DropOldest(path, text);
     }
     LogInfo(std::string("analytics: initialised, ") + std::to_string(unsent_) + " events waiting, " +
             (settings_.collectorUrl.empty() ? "no collector" : "collector set"));
+}
+
+void Analytics::DropOldest(const std::string& path, const std::string& text) {
+    // Before the uploader's first batch of the run, so no batch in flight
+    // counts lines that are no longer at the head of the file.
+    const std::size_t drop = unsent_ - settings_.maxStoredEvents;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < drop; ++i) at = text.find('\n', at) + 1;
+    if (!files::ReplaceAtomically(path, std::string_view(text).substr(at))) {
+        LogWarning("analytics: the events file could not be cut to its newest events");
+        return;
+    }
+    unsent_ = settings_.maxStoredEvents;
+    LogInfo("analytics: the oldest " + std::to_string(drop) + " of " + std::to_string(drop + unsent_) +
+            " waiting events dropped, the newest " + std::to_string(unsent_) + " kept");
 }
 
 void Analytics::Record(std::string line) {

@@ -3,7 +3,9 @@
 // the events file in the persistent data folder, so an event survives the
 // game being killed right after it. When a collector address is set, the
 // uploader (analytics_uploader.h) posts the lines in batches and removes
-// them from the file only once the collector has accepted them.
+// them from the file only once the collector has accepted them. The file
+// keeps at most maxStoredEvents lines: the oldest go first, when a run
+// starts and before anything is posted.
 //
 // Keys are secrets: they are sent only as a signature and never logged.
 #include <cstddef>
@@ -23,6 +25,11 @@ struct AnalyticsSettings {
     std::string eventsFileName = "analytics-events.jsonl";
     // Events per POST.
     std::size_t batchSize = 50;
+    // Events the file keeps while no collector takes them: the start of a
+    // run drops the oldest beyond this, so that a game played for years
+    // offline neither fills the disk nor reads megabytes at every start.
+    // 0: no limit.
+    std::size_t maxStoredEvents = 10000;
     // Real seconds the uploader waits after an event before it posts, so
     // that events close together go in one batch.
     float gatherSeconds = 1.0f;
@@ -61,6 +68,8 @@ public:
 private:
     friend class AnalyticsUploader;
     static void Record(std::string line);
+    // Keeps the newest maxStoredEvents of the lines read from the file.
+    static void DropOldest(const std::string& path, const std::string& text);
     static void Accepted(std::size_t lines);
 
     static inline bool initialized_ = false;

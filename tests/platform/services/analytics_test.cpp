@@ -110,6 +110,40 @@ TEST_F(AnalyticsTest, EventsBeforeInitialisationAndMalformedIdsAreNotRecorded) {
     EXPECT_EQ(Analytics::unsentCount(), 0u);
 }
 
+struct StoredCase {
+    std::size_t lines;  // in the file from earlier runs
+    std::size_t maxStoredEvents;
+    std::size_t firstKept;  // number of the oldest line left
+};
+
+class AnalyticsStore : public AnalyticsTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(AnalyticsStore, AStartKeepsOnlyTheNewestEventsTheFileMayHold) {
+    const StoredCase c = GetParam();
+    std::string earlier;
+    for (std::size_t i = 0; i < c.lines; ++i) earlier += "{\"n\":" + std::to_string(i) + "}\n";
+    ASSERT_TRUE(files::CreateFolder(files::ParentPath(Analytics::EventsFilePath())));
+    ASSERT_TRUE(files::WriteText(Analytics::EventsFilePath(), earlier));
+
+    AnalyticsSettings settings;
+    settings.maxStoredEvents = c.maxStoredEvents;
+    Analytics::Initialize(settings);
+    std::vector<json::Json> events = FileEvents();
+    ASSERT_EQ(events.size(), c.lines - c.firstKept);
+    EXPECT_EQ(Analytics::unsentCount(), events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i]["n"], c.firstKept + i);
+
+    // Within a run nothing more is dropped: the cap waits for the next start.
+    Analytics::DesignEvent("After:Start");
+    events = FileEvents();
+    ASSERT_EQ(events.size(), c.lines - c.firstKept + 1);
+    EXPECT_EQ(events.back()["event_id"], "After:Start");
+}
+
+INSTANTIATE_TEST_SUITE_P(Caps, AnalyticsStore,
+                         ::testing::Values(StoredCase{12, 5, 7}, StoredCase{5, 5, 0}, StoredCase{12, 0, 0},
+                                           StoredCase{0, 5, 0}, StoredCase{6, 1, 5}));
+
 // A collector that answers with the status it is told and keeps every post.
 class AnalyticsUpload : public AnalyticsTest {
 protected:
