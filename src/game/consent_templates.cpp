@@ -8,6 +8,7 @@
 #include "mediation/consent_dialogue.h"
 #include "mediation/vantor_game_analytics.h"
 #include "mediation/vantor_privacy_consent.h"
+#include "menus/ui_build.h"
 #include "services/analytics_uploader.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
@@ -17,6 +18,8 @@
 #include "ui/toggle.h"
 
 namespace {
+
+using ui_build::Rect;
 
 const kiln::Color kInk = kiln::ColorFromBytes(38, 38, 46);
 const kiln::Color kPaper = kiln::ColorFromBytes(250, 247, 238);
@@ -36,17 +39,6 @@ constexpr DialogLayout kLandscape{"Consent-Dialogue (Landscape)", {1920.0f, 1080
                                   40, 96.0f, 170.0f, {340.0f, 104.0f}, true};
 constexpr DialogLayout kPortrait{"Consent-Dialogue (Portrait)", {1080.0f, 1920.0f}, {960.0f, 1300.0f}, 60, 40, 36,
                                  44, 120.0f, 300.0f, {560.0f, 120.0f}, false};
-
-kiln::RectTransform& Rect(kiln::Entity& e, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size,
-                          glm::vec2 position = glm::vec2(0.0f), glm::vec2 pivot = glm::vec2(0.5f)) {
-    auto& rt = e.Add<kiln::RectTransform>();
-    rt.anchorMin = anchorMin;
-    rt.anchorMax = anchorMax;
-    rt.sizeDelta = size;
-    rt.anchoredPosition = position;
-    rt.pivot = pivot;
-    return rt;
-}
 
 kiln::Text& Label(kiln::Entity& e, int size, kiln::Color color, kiln::TextAlign align) {
     auto& t = e.Add<kiln::Text>();

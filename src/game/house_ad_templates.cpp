@@ -10,6 +10,7 @@
 #include "crosspromo/ostrel_ads_interstitial.h"
 #include "crosspromo/ostrel_ads_native.h"
 #include "crosspromo/ostrel_ads_video.h"
+#include "menus/ui_build.h"
 #include "render/color.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
@@ -20,6 +21,8 @@
 #include "video/video_player.h"
 
 namespace {
+
+using ui_build::Rect;
 
 using namespace Ostrel::OstrelAds;
 using kiln::Color;
@@ -34,17 +37,6 @@ const Color kCard = ColorFromBytes(0x1C, 0x22, 0x33, 0xF0);
 const Color kGold = ColorFromBytes(0xFC, 0xBA, 0x29);
 const Color kGreen = ColorFromBytes(0x3F, 0xB9, 0x5A);
 const Color kDim = ColorFromBytes(0x08, 0x0A, 0x12, 0xD8);
-
-kiln::RectTransform& Rect(Entity& e, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size,
-                          glm::vec2 position = glm::vec2(0.0f), glm::vec2 pivot = glm::vec2(0.5f)) {
-    auto& rt = e.Add<kiln::RectTransform>();
-    rt.anchorMin = anchorMin;
-    rt.anchorMax = anchorMax;
-    rt.sizeDelta = size;
-    rt.anchoredPosition = position;
-    rt.pivot = pivot;
-    return rt;
-}
 
 Entity& Child(World& world, Entity& parent, const char* name) { return world.Create(name, &parent.transform()); }
 

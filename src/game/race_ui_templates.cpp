@@ -3,6 +3,7 @@
 
 #include "core/entity.h"
 #include "game/race_templates.h"
+#include "menus/ui_build.h"
 #include "race/players_manager.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -11,6 +12,8 @@
 
 namespace race_templates {
 namespace {
+
+using ui_build::Rect;
 
 // Canvas units of one standings row.
 constexpr float kRowHeight = 64.0f;
@@ -24,17 +27,6 @@ public:
         if (p && !p->activeSelf() && PlayersManager::Instance && PlayersManager::Instance->GameEnded) p->SetActive(true);
     }
 };
-
-kiln::RectTransform& Rect(kiln::Entity& e, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size,
-                          glm::vec2 position = glm::vec2(0.0f), glm::vec2 pivot = glm::vec2(0.5f)) {
-    auto& rt = e.Add<kiln::RectTransform>();
-    rt.anchorMin = anchorMin;
-    rt.anchorMax = anchorMax;
-    rt.sizeDelta = size;
-    rt.anchoredPosition = position;
-    rt.pivot = pivot;
-    return rt;
-}
 
 kiln::Image& Picture(kiln::Entity& e, const char* texture, kiln::Color color) {
     auto& img = e.Add<kiln::Image>();
