@@ -438,51 +438,48 @@ void FreeImage(const AdImage& image) {
 }
 }  // namespace
 
-bool OstrelAds::ShowIcon() {
-    if (Defer(AdTypes::ICON, [this] { ShowIcon(); })) return HasEntryOf(AdTypes::ICON);
-    AdImage icon;
-    const int32_t index = NextUsable(AdTypes::ICON, &icon);
-    if (index < 0) return false;
-    const CrossPromoURL entry = crossPromoURLs[static_cast<size_t>(index)];
-    OstrelAdsIcon* unit = SpawnUnit<OstrelAdsIcon>(IconPrefab);
-    if (!unit) {
-        FreeImage(icon);
-        return false;
-    }
-    unit->CreateAd(icon, entry.Name, entry.DownloadLink);
-    return true;
-}
-
-bool OstrelAds::ShowBanner() {
-    if (Defer(AdTypes::BANNER, [this] { ShowBanner(); })) return HasEntryOf(AdTypes::BANNER);
-    AdImage icon;
-    const int32_t index = NextUsable(AdTypes::BANNER, &icon);
-    if (index < 0) return false;
-    const CrossPromoURL entry = crossPromoURLs[static_cast<size_t>(index)];
-    OstrelAdsBanner* unit = SpawnUnit<OstrelAdsBanner>(BannerPrefab);
-    if (!unit) {
-        FreeImage(icon);
-        return false;
-    }
-    unit->CreateAd(icon, entry.Name, GetPromoText(entry.Project), entry.DownloadLink);
-    return true;
-}
-
-bool OstrelAds::ShowInterstitial() {
-    if (Defer(AdTypes::INTERSTITIAL, [this] { ShowInterstitial(); })) return HasEntryOf(AdTypes::INTERSTITIAL);
+template <class Unit, class Build>
+bool OstrelAds::ShowPictureAd(AdTypes kind, const kiln::Template& tmpl, bool withIcon, Build build) {
     AdImage image;
-    const int32_t index = NextUsable(AdTypes::INTERSTITIAL, &image);
+    const int32_t index = NextUsable(kind, &image);
     if (index < 0) return false;
     const CrossPromoURL entry = crossPromoURLs[static_cast<size_t>(index)];
-    const AdImage icon = GetIcon(entry.Project);
-    OstrelAdsInterstitial* unit = SpawnUnit<OstrelAdsInterstitial>(InterstitialPrefab);
+    const AdImage icon = withIcon ? GetIcon(entry.Project) : AdImage{};
+    Unit* unit = SpawnUnit<Unit>(tmpl);
     if (!unit) {
         FreeImage(image);
         FreeImage(icon);
         return false;
     }
-    unit->CreateAd(image, icon, entry.Name, GetPromoText(entry.Project), entry.DownloadLink);
+    build(*unit, image, icon, entry);
     return true;
+}
+
+bool OstrelAds::ShowIcon() {
+    if (Defer(AdTypes::ICON, [this] { ShowIcon(); })) return HasEntryOf(AdTypes::ICON);
+    return ShowPictureAd<OstrelAdsIcon>(
+        AdTypes::ICON, IconPrefab, false,
+        [](OstrelAdsIcon& unit, const AdImage& picture, const AdImage&, const CrossPromoURL& entry) {
+            unit.CreateAd(picture, entry.Name, entry.DownloadLink);
+        });
+}
+
+bool OstrelAds::ShowBanner() {
+    if (Defer(AdTypes::BANNER, [this] { ShowBanner(); })) return HasEntryOf(AdTypes::BANNER);
+    return ShowPictureAd<OstrelAdsBanner>(
+        AdTypes::BANNER, BannerPrefab, false,
+        [this](OstrelAdsBanner& unit, const AdImage& picture, const AdImage&, const CrossPromoURL& entry) {
+            unit.CreateAd(picture, entry.Name, GetPromoText(entry.Project), entry.DownloadLink);
+        });
+}
+
+bool OstrelAds::ShowInterstitial() {
+    if (Defer(AdTypes::INTERSTITIAL, [this] { ShowInterstitial(); })) return HasEntryOf(AdTypes::INTERSTITIAL);
+    return ShowPictureAd<OstrelAdsInterstitial>(
+        AdTypes::INTERSTITIAL, InterstitialPrefab, true,
+        [this](OstrelAdsInterstitial& unit, const AdImage& picture, const AdImage& icon, const CrossPromoURL& entry) {
+            unit.CreateAd(picture, icon, entry.Name, GetPromoText(entry.Project), entry.DownloadLink);
+        });
 }
 
 bool OstrelAds::ShowNativeAd() { return ShowNativeAdWithPosition(NAN, NAN); }
@@ -491,24 +488,17 @@ bool OstrelAds::ShowNativeAdWithPosition(float PosX, float PosY) {
     if (Defer(AdTypes::NATIVE, [this, PosX, PosY] { ShowNativeAdWithPosition(PosX, PosY); })) {
         return HasEntryOf(AdTypes::NATIVE);
     }
-    AdImage image;
-    const int32_t index = NextUsable(AdTypes::NATIVE, &image);
-    if (index < 0) return false;
-    const CrossPromoURL entry = crossPromoURLs[static_cast<size_t>(index)];
-    const AdImage icon = GetIcon(entry.Project);
-    OstrelAdsNative* unit = SpawnUnit<OstrelAdsNative>(NativeAdPrefab);
-    if (!unit) {
-        FreeImage(image);
-        FreeImage(icon);
-        return false;
-    }
-    if (std::isnan(PosX)) {
-        unit->BuildAd(image, icon, entry.Name, GetPromoText(entry.Project), entry.DownloadLink);
-    } else {
-        unit->CreateAdWithPosition(PosX, PosY, image, icon, entry.Name, GetPromoText(entry.Project),
-                                   entry.DownloadLink);
-    }
-    return true;
+    return ShowPictureAd<OstrelAdsNative>(
+        AdTypes::NATIVE, NativeAdPrefab, true,
+        [this, PosX, PosY](OstrelAdsNative& unit, const AdImage& picture, const AdImage& icon,
+                           const CrossPromoURL& entry) {
+            if (std::isnan(PosX)) {
+                unit.BuildAd(picture, icon, entry.Name, GetPromoText(entry.Project), entry.DownloadLink);
+            } else {
+                unit.CreateAdWithPosition(PosX, PosY, picture, icon, entry.Name, GetPromoText(entry.Project),
+                                          entry.DownloadLink);
+            }
+        });
 }
 
 bool OstrelAds::ShowVideo(kiln::VideoPlayer*) {

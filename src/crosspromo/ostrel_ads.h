@@ -123,6 +123,11 @@ private:
     AdImage DecodeImage(const std::string& path);
     template <class Unit>
     Unit* SpawnUnit(const kiln::Template& tmpl);
+    // The next usable entry of kind and its picture, with its project's icon
+    // when withIcon, handed to build with a unit made from tmpl; the pictures
+    // go back when no unit could be made.
+    template <class Unit, class Build>
+    bool ShowPictureAd(AdTypes kind, const kiln::Template& tmpl, bool withIcon, Build build);
     bool Defer(AdTypes kind, std::function<void()> show);
     bool HasEntryOf(AdTypes kind) const;
 
