@@ -201,30 +201,21 @@ void RegisterItemArt(kiln::TextureRegistry& registry) {
         kiln::Color body, mark;
         Pattern pattern;
     } balls[] = {
+        // The ball menu's items.
         {"ball_item_melon", ColorFromBytes(120, 200, 90), ColorFromBytes(40, 110, 50), Pattern::Stripes},
         {"ball_item_ocean", ColorFromBytes(70, 140, 235), ColorFromBytes(230, 245, 255), Pattern::Band},
         {"ball_item_ladybug", ColorFromBytes(225, 55, 50), ColorFromBytes(30, 20, 20), Pattern::Dots},
         {"ball_item_galaxy", ColorFromBytes(90, 60, 170), ColorFromBytes(255, 250, 210), Pattern::Star},
         {"ball_item_ember", ColorFromBytes(245, 150, 40), ColorFromBytes(220, 40, 30), Pattern::Flames},
         {"ball_item_gold", ColorFromBytes(240, 196, 60), ColorFromBytes(255, 245, 190), Pattern::Band},
-    };
-    for (const auto& b : balls) {
-        const auto body = b.body, mark = b.mark;
-        const Pattern pattern = b.pattern;
-        registry.Register(b.name, Painter([=] { return art::PatternBall(body, mark, pattern); }));
-    }
-    const struct {
-        const char* name;
-        kiln::Color body, mark;
-        Pattern pattern;
-    } shop[] = {
+        // The shop's racers.
         {"shop_pebble", ColorFromBytes(160, 160, 170), ColorFromBytes(110, 110, 120), Pattern::Dots},
         {"shop_cherry", ColorFromBytes(200, 30, 60), ColorFromBytes(255, 180, 190), Pattern::Stripes},
         {"shop_lagoon", ColorFromBytes(40, 190, 180), ColorFromBytes(230, 255, 250), Pattern::Band},
         {"shop_sunset", ColorFromBytes(250, 120, 80), ColorFromBytes(255, 220, 90), Pattern::Flames},
         {"shop_royal", ColorFromBytes(110, 50, 160), ColorFromBytes(250, 210, 60), Pattern::Star},
     };
-    for (const auto& b : shop) {
+    for (const auto& b : balls) {
         const auto body = b.body, mark = b.mark;
         const Pattern pattern = b.pattern;
         registry.Register(b.name, Painter([=] { return art::PatternBall(body, mark, pattern); }));
