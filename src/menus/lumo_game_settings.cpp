@@ -6,19 +6,14 @@
 #include "framework/lumo_save_system.h"
 #include "framework/lumo_sfx_controller.h"
 #include "framework/save_data.h"
+#include "menus/panel_access.h"
 #include "services/leaderboard_list.h"
 #include "ui/toggle.h"
 
 namespace {
 
-SaveData& Save() {
-    if (!SaveData::Instance) GameManager::Instance().InitializeGame();
-    return *SaveData::Instance;
-}
-
-Lumo_SFXController* Audio() {
-    return GameManager::Instance().IsSFXControllerAvailable() ? Lumo_SFXController::Instance : nullptr;
-}
+using panel_access::Save;
+using panel_access::Audio;
 
 float SoundVolume(const kiln::Weak<kiln::Toggle>& t) {
     const kiln::Toggle* toggle = t.get();

@@ -18,6 +18,7 @@
 #include "framework/shared_utils.h"
 #include "mediation/vantor.h"
 #include "menus/lumo_main_menu.h"
+#include "menus/panel_access.h"
 #include "services/alert_dialog.h"
 #include "services/rating_prompt.h"
 #include "services/share_sheet.h"
@@ -31,21 +32,12 @@ using Ostrel::Shared::PlacementNames;
 
 namespace {
 
-void SetActive(const kiln::Weak<kiln::Entity>& e, bool active) {
-    if (kiln::Entity* x = e.get()) x->SetActive(active);
-}
+using panel_access::Save;
+using panel_access::Audio;
+using panel_access::SetActive;
 
 void SetText(const kiln::Weak<kiln::Text>& t, const std::string& text) {
     if (kiln::Text* x = t.get()) x->SetText(text);
-}
-
-Lumo_SFXController* Audio() {
-    return GameManager::Instance().IsSFXControllerAvailable() ? Lumo_SFXController::Instance : nullptr;
-}
-
-SaveData& Save() {
-    if (!SaveData::Instance) GameManager::Instance().InitializeGame();
-    return *SaveData::Instance;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "framework/lumo_sfx_controller.h"
 #include "framework/save_data.h"
 #include "mediation/vantor.h"
+#include "menus/panel_access.h"
 #include "services/alert_dialog.h"
 #include "services/rating_prompt.h"
 #include "services/share_sheet.h"
@@ -28,18 +29,9 @@ using Ostrel::Shared::PlacementNames;
 
 namespace {
 
-SaveData& Save() {
-    if (!SaveData::Instance) GameManager::Instance().InitializeGame();
-    return *SaveData::Instance;
-}
-
-Lumo_SFXController* Audio() {
-    return GameManager::Instance().IsSFXControllerAvailable() ? Lumo_SFXController::Instance : nullptr;
-}
-
-void SetActive(const kiln::Weak<kiln::Entity>& e, bool active) {
-    if (kiln::Entity* x = e.get()) x->SetActive(active);
-}
+using panel_access::Save;
+using panel_access::Audio;
+using panel_access::SetActive;
 
 void Open(const std::optional<std::string>& url) {
     if (url) kiln::OpenURL(*url);

@@ -8,6 +8,7 @@
 #include "framework/lumo_save_system.h"
 #include "framework/lumo_sfx_controller.h"
 #include "framework/save_data.h"
+#include "menus/panel_access.h"
 #include "services/alert_dialog.h"
 #include "services/rating_prompt.h"
 #include "services/share_sheet.h"
@@ -20,10 +21,7 @@ using Ostrel::Lumo::SoundType;
 
 namespace {
 
-SaveData& Save() {
-    if (!SaveData::Instance) GameManager::Instance().InitializeGame();
-    return *SaveData::Instance;
-}
+using panel_access::Save;
 
 void ButtonSound() {
     if (GameManager::Instance().IsSFXControllerAvailable()) Lumo_SFXController::Instance->PlaySingleSFX(SoundType::ButtonPressed);
