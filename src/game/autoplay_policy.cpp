@@ -23,13 +23,7 @@ constexpr float kTopMargin = 1e-3f;
 void AutoplayPolicy::BuildProfile() const {
     const DunesManager* dm = DunesManager::instance;
     if (!dm || dm->dunes.empty()) return;
-    for (const kiln::Transform* t : dm->dunes) {
-        const auto* chain = t->entity().Get<kiln::ChainCollider>();
-        if (!chain) continue;
-        const glm::vec2 origin(t->position());
-        for (const glm::vec2& p : chain->builtPoints()) profile_.push_back(origin + p);
-    }
-    std::sort(profile_.begin(), profile_.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; });
+    profile_ = dm->SurfaceProfile();
     profileBuilt_ = !profile_.empty();
     tops_.clear();
     if (profile_.size() < 2) return;

@@ -4,7 +4,6 @@
 
 #include "core/entity.h"
 #include "core/world.h"
-#include "physics/collider_shapes.h"
 #include "race/ball_manager.h"
 #include "race/dunes_manager.h"
 #include "render/camera.h"
@@ -12,13 +11,7 @@
 void RaceViewWatch::BuildProfile() {
     const DunesManager* dm = DunesManager::instance;
     if (!dm) return;
-    for (const kiln::Transform* t : dm->dunes) {
-        const auto* chain = t->entity().Get<kiln::ChainCollider>();
-        if (!chain) continue;
-        const glm::vec2 origin(t->position());
-        for (const glm::vec2& p : chain->builtPoints()) profile_.push_back(origin + p);
-    }
-    std::sort(profile_.begin(), profile_.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; });
+    profile_ = dm->SurfaceProfile();
     // The landing floor reaches 1 m back under the last lip.
     trackEnd_ = profile_.empty() ? 0.0f : profile_.back().x - 1.0f;
 }

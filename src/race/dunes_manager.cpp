@@ -6,6 +6,7 @@
 #include "core/entity.h"
 #include "device/log.h"
 #include "framework/save_data.h"
+#include "physics/collider_shapes.h"
 #include "race/dune.h"
 #include "race/main_camera.h"
 #include "race/players_manager.h"
@@ -99,4 +100,16 @@ void DunesManager::PlaceMarkers() {
         kiln::MeshRenderer* mesh = first ? first->entity().Get<kiln::MeshRenderer>() : nullptr;
         if (mesh) Offset += mesh->worldBounds().size().x;
     }
+}
+
+std::vector<glm::vec2> DunesManager::SurfaceProfile() const {
+    std::vector<glm::vec2> profile;
+    for (const kiln::Transform* t : dunes) {
+        const auto* chain = t->entity().Get<kiln::ChainCollider>();
+        if (!chain) continue;
+        const glm::vec2 origin(t->position());
+        for (const glm::vec2& p : chain->builtPoints()) profile.push_back(origin + p);
+    }
+    std::sort(profile.begin(), profile.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; });
+    return profile;
 }

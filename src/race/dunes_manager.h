@@ -54,6 +54,8 @@ public:
 
     // The first template whose weight range holds the draw, or null.
     const kiln::Template* ChooseHill(int draw) const;
+    // The surface points of every laid-out dune in world space, sorted by x.
+    std::vector<glm::vec2> SurfaceProfile() const;
 
 private:
     void SetEnvironment();
