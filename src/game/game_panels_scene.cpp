@@ -2,6 +2,7 @@
 
 #include "core/entity.h"
 #include "core/world.h"
+#include "game/race_session.h"
 #include "game/ui_build.h"
 #include "menus/game_menu.h"
 #include "menus/gui_manager.h"
@@ -14,9 +15,7 @@
 #include "menus/sounds_manager.h"
 #include "menus/tutorial_gui.h"
 #include "race/pemble_game_manager.h"
-#include "framework/save_data.h"
 #include "race/ball_manager.h"
-#include "race/players_manager.h"
 #include "race/race_score_feed.h"
 #include "render/camera.h"
 #include "render/sprite.h"
@@ -66,14 +65,7 @@ void StartRacers(kiln::World& world) {
         }
     }
     kiln::Entity* e = world.FindWithTag("Player");
-    BallManager* bm = e ? e->Get<BallManager>() : nullptr;
-    if (!bm) return;
-    bm->IncreaseXSpeed(SaveData::Instance ? SaveData::Instance->PlayerBaseSpeed : SaveData{}.PlayerBaseSpeed);
-    if (PlayersManager::Instance) {
-        PlayersManager::Instance->EnablePlayers();
-    } else {
-        bm->EnableMovement();
-    }
+    if (BallManager* bm = e ? e->Get<BallManager>() : nullptr) LetRacersGo(*bm);
 }
 
 template <class T>

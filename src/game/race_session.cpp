@@ -54,15 +54,17 @@ void RaceSession::EnableAutoplay() {
     bm->touchSource = &policy;
 }
 
-void RaceSession::StartPlayer() {
-    BallManager* bm = player();
-    if (!bm) return;
-    bm->IncreaseXSpeed(SaveData::Instance ? SaveData::Instance->PlayerBaseSpeed : SaveData{}.PlayerBaseSpeed);
+void LetRacersGo(BallManager& player) {
+    player.IncreaseXSpeed(SaveData::Instance ? SaveData::Instance->PlayerBaseSpeed : SaveData{}.PlayerBaseSpeed);
     if (PlayersManager::Instance) {
         PlayersManager::Instance->EnablePlayers();
     } else {
-        bm->EnableMovement();
+        player.EnableMovement();
     }
+}
+
+void RaceSession::StartPlayer() {
+    if (BallManager* bm = player()) LetRacersGo(*bm);
 }
 
 bool RaceSession::finished() const {

@@ -9,6 +9,11 @@
 class BallManager;
 class TouchSource;
 
+// Starts a race as the main menu's play action does: the player's racer with
+// its saved base speed, then the racers (the rivals' second pass follows on
+// the next frame).
+void LetRacersGo(BallManager& player);
+
 // One race, ready to run: a world with physics and the "GamePlay" scene
 // loaded, the player's racer waiting at the start. The save record must be
 // in place (GameManager::InitializeGame) before it is built: the track length
@@ -28,9 +33,7 @@ public:
     void SetTouchSource(TouchSource* source);
     // Puts the scripted touch policy on the player's racer.
     void EnableAutoplay();
-    // Starts the race as the main menu's play action does: the player's
-    // saved base speed, then the racers (the rivals' second pass follows
-    // on the next frame).
+    // LetRacersGo with this race's player.
     void StartPlayer();
     // The player has landed in the zone (distance written) or crashed.
     bool finished() const;
