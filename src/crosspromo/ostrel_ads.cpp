@@ -51,6 +51,18 @@ bool IsDataArray(std::string_view text) {
     return doc.is_object() && doc.contains("Data") && doc["Data"].is_array();
 }
 
+// A list request's answer, or nothing once the failure or the server's
+// refusal has been logged.
+std::optional<std::string> ListAnswer(const kiln::HttpRequest& request) {
+    if (!request.succeeded()) {
+        SharedUtils::ShowError_Vantor(request.error().empty() ? "House-ad request failed" : request.error());
+        return std::nullopt;
+    }
+    std::string text = request.text();
+    if (SharedUtils::HasError_Vantor(text)) return std::nullopt;
+    return text;
+}
+
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -138,12 +150,9 @@ kiln::Routine OstrelAds::InitializeOstrelAds() {
     form.Add("Category", std::string(EnumName(SharedUtils::Category)));
     kiln::HttpRequestRef request = Post("/ostrelads/scripts/fetchcpproject.php", form);
     co_await request;
-    if (!request->succeeded()) {
-        SharedUtils::ShowError_Vantor(request->error().empty() ? "House-ad request failed" : request->error());
-        co_return;
-    }
-    const std::string text = request->text();
-    if (SharedUtils::HasError_Vantor(text)) co_return;
+    const std::optional<std::string> answer = ListAnswer(*request);
+    if (!answer) co_return;
+    const std::string& text = *answer;
 
     std::string line1 = text.substr(0, text.find('\n'));
     std::string line2;
@@ -185,12 +194,9 @@ kiln::Routine OstrelAds::ConfigureBaseAds() {
     form.Add("Count", std::to_string(crossPromoData.size()));
     kiln::HttpRequestRef request = Post("/ostrelads/scripts/fetchcpadurl.php", form);
     co_await request;
-    if (!request->succeeded()) {
-        SharedUtils::ShowError_Vantor(request->error().empty() ? "House-ad request failed" : request->error());
-        co_return;
-    }
-    const std::string text = request->text();
-    if (SharedUtils::HasError_Vantor(text)) co_return;
+    const std::optional<std::string> answer = ListAnswer(*request);
+    if (!answer) co_return;
+    const std::string& text = *answer;
     if (!IsDataArray(text)) {
         SharedUtils::ShowError_Vantor("House-ad files answer is not readable");
         co_return;
