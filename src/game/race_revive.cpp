@@ -23,5 +23,7 @@ void ReviveRacer(kiln::World& world) {
         bm->rigid->SetSimulated(true);
         bm->rigid->SetVelocity({bm->maxYvel, 0.0f});
     }
+    // The check ended with the death; the new life is checked as the first was.
+    bm->StartStallCheck();
     if (PlayersManager::Instance) PlayersManager::Instance->GameEnded = false;
 }

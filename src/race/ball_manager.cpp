@@ -16,10 +16,17 @@ void BallManager::OnFirstFrame() {
     Self = &transform();
     GravityModifier = 0.5f;
     ballGraphic = charAnim ? charAnim->entity().GetInParent<CurrentBallGraphic>() : nullptr;
+    if (!dead) StartStallCheck();
+}
+
+void BallManager::StartStallCheck() {
+    if (stallChecking()) return;
     // A check rather than a routine: it only ever waits for physics steps.
     stoppingCheckSpeed_ = rigid ? glm::length(rigid->velocity()) : 0.0f;
-    if (!dead) StartStepCheck<&BallManager::CheckStoppingCrash>(2);
+    stallCheck_ = StartStepCheck<&BallManager::CheckStoppingCrash>(2);
 }
+
+bool BallManager::stallChecking() const { return stallCheck_ != 0 && world().routines().IsRunning(stallCheck_); }
 
 void BallManager::OnFrame() {
     if (CharType == BallType::Player) InputEnabled = touchSource && touchSource->touching();

@@ -122,6 +122,10 @@ public:
     void DeathPlayer();
     // After every second physics step while the racer lives.
     bool CheckStoppingCrash();
+    // Starts the stall check unless it runs: on the first frame, and again
+    // when a dead racer is revived, from its speed then.
+    void StartStallCheck();
+    bool stallChecking() const;
     kiln::Routine LandedRoutine();
     kiln::Routine DeathRoutine();
 
@@ -132,4 +136,5 @@ private:
     void OnGroundContact(const kiln::Contact& contact);
     // The speed at the last stopping-crash check, metres per second.
     float stoppingCheckSpeed_ = 0.0f;
+    kiln::RoutineId stallCheck_ = 0;
 };

@@ -57,28 +57,39 @@ const SlamCrashJudge& Judge(kiln::World& world) {
     return judge ? *judge : missing;
 }
 
-class RouteCrash : public ::testing::Test, protected FreshSession {};
+// The shipped route on a track where the diver slams into a dune, played
+// from the main menu until the player's racer is dead or has landed.
+class RouteCrash : public ::testing::Test, protected FreshSession {
+protected:
+    RouteCrash() {
+        diver.route = &route;
+        route.SetTouchSource(&diver);
+        ads.Start();
+    }
+    bool PlayUntilTheRacerIsDown() {
+        kiln::World& world = route.world();
+        const bool onMenu = world.RunUntil([&] {
+            route.AfterFrame();
+            route.AnswerConsent();
+            const FadeSystem* fade = FadeSystem::Instance;
+            return Lumo_MainMenu::instance && Lumo_MainMenu::instance->isActiveAndEnabled() &&
+                   !(fade && fade->fading()) && Vantor::Instance && Vantor::Instance->IsRewardedVideoAvailable();
+        }, 15.0);
+        if (!onMenu) return false;
+        Lumo_MainMenu::instance->PlayGame();
+        return world.RunUntil([&] {
+            route.AfterFrame();
+            return route.player() && (route.player()->dead || route.player()->Landed);
+        }, 60.0);
+    }
+    GameRoute route{3};
+    DiveOnTheWayDown diver;
+    AdServices ads{route.world()};  // the rewarded video of the revive offer
+};
 
 TEST_F(RouteCrash, DivingIntoTheDunesCrashesAndTheLossDialogueOffersTheRevive) {
-    GameRoute route(3);  // a track on which this diver slams into a dune
     kiln::World& world = route.world();
-    DiveOnTheWayDown diver;
-    diver.route = &route;
-    route.SetTouchSource(&diver);
-    AdServices ads(world);  // the rewarded video of the revive offer
-    ads.Start();
-    ASSERT_TRUE(world.RunUntil([&] {
-        route.AfterFrame();
-        route.AnswerConsent();
-        const FadeSystem* fade = FadeSystem::Instance;
-        return Lumo_MainMenu::instance && Lumo_MainMenu::instance->isActiveAndEnabled() && !(fade && fade->fading()) &&
-               Vantor::Instance && Vantor::Instance->IsRewardedVideoAvailable();
-    }, 15.0));
-    Lumo_MainMenu::instance->PlayGame();
-    ASSERT_TRUE(world.RunUntil([&] {
-        route.AfterFrame();
-        return route.player() && (route.player()->dead || route.player()->Landed);
-    }, 60.0));
+    ASSERT_TRUE(PlayUntilTheRacerIsDown());
     BallManager* player = route.player();
     ASSERT_TRUE(player->dead) << "landed; hardest hit " << Judge(world).hardestHit;
     EXPECT_FALSE(player->Landed);
@@ -105,6 +116,25 @@ TEST_F(RouteCrash, DivingIntoTheDunesCrashesAndTheLossDialogueOffersTheRevive) {
         return flow->GameLooseDialogue->activeSelf();
     }, 10.0));
     EXPECT_FALSE(flow->GameWinDialogue->activeSelf());
+}
+
+TEST_F(RouteCrash, ARevivedRacerIsWatchedForStallsAgain) {
+    kiln::World& world = route.world();
+    ASSERT_TRUE(PlayUntilTheRacerIsDown());
+    BallManager* player = route.player();
+    ASSERT_TRUE(player->dead);
+    for (int i = 0; i < 3; ++i) world.Step(kFrame);
+    EXPECT_FALSE(player->stallChecking()) << "the check ends with the death";
+
+    Lumo_GamePlay* flow = Lumo_GamePlay::instance;
+    ASSERT_NE(flow, nullptr);
+    flow->Revive();
+    EXPECT_FALSE(player->dead);
+    EXPECT_TRUE(player->stallChecking()) << "the new life is checked as the first was";
+    for (int i = 0; i < 30 && !player->dead && !player->Landed; ++i) {
+        world.Step(kFrame);
+        EXPECT_TRUE(player->stallChecking() || player->dead) << "frame " << i;
+    }
 }
 
 // The race as the headless run plays it, at level 1.
