@@ -13,8 +13,8 @@
 // and raceMilliseconds; besides, the wall time from fork to exit, which
 // still sees work moved past the JSON or into the process's exit. The
 // server's request log tells how many requests and ad-file downloads each
-// run made (a race may send them only after its JSON, once the HTTP library
-// is open), so a warm folder that is not warm shows. Medians are reported.
+// run made (a race sends them after its JSON), so a warm folder that is not
+// warm shows. Medians are reported.
 // Goal: the JSON speed of (b) and (c) >= 2000 x.
 // Nothing is pinned here: the caller pins with taskset.
 #include <fcntl.h>

@@ -26,11 +26,17 @@ AdServices::~AdServices() {
     if (http_) world_.RemoveService(*http_);
 }
 
+void AdServices::TakeShippedSettings() {
+    if (settingsTaken_) return;
+    settingsTaken_ = true;
+    // The kits log by the shipped switch until the project record says otherwise.
+    LumoSettings::OverrideSharedData();
+}
+
 void AdServices::Start() {
     if (started_) return;
     started_ = true;
-    // The kits log by the shipped switch until the project record says otherwise.
-    LumoSettings::OverrideSharedData();
+    TakeShippedSettings();
     if (!LumoSettings::GetProjectServerURL().empty() && !Lumo_Initializer::HasRun() &&
         world_.activeScene() == "SplashScreen") {
         // The bootstrap asks the project server and starts the wrapper with

@@ -31,6 +31,10 @@ public:
     AdServices(const AdServices&) = delete;
     AdServices& operator=(const AdServices&) = delete;
 
+    // The kits take the shipped project record (their log switch, keys and
+    // server), as Start() does first; for a run that starts the wrapper
+    // only later.
+    void TakeShippedSettings();
     // Once: with a project server and the splash scene up, the bootstrap
     // starts the wrapper with the fetched keys; otherwise
     // Vantor::Instance->Initialize() with the shipped ones.
@@ -47,6 +51,7 @@ private:
     const kiln::UiService* ui_;
     std::unique_ptr<kiln::HttpClient> http_;
     kiln::AdNetwork network_;
+    bool settingsTaken_ = false;
     bool started_ = false;
     bool bannerShown_ = false;
 };

@@ -106,7 +106,10 @@ int RunHeadlessRace(const ProgramOptions& options) {
     AdServices ads(world);
     world.Step(kFrameSeconds);  // first frame: the track is laid out
     session.StartPlayer();
-    ads.Start();
+    // The race needs nothing from the network. Started now, the HTTP
+    // library would open on the next core while the race runs and slow it
+    // by a fifth, so the ads and their requests wait for the result.
+    ads.TakeShippedSettings();
     const auto raceStart = std::chrono::steady_clock::now();
     while (!session.finished() && world.time().time < kMaxGameSeconds && !world.quitRequested()) {
         world.Step(kFrameSeconds);
@@ -170,9 +173,10 @@ int RunHeadlessRace(const ProgramOptions& options) {
     log.Release();
     std::printf("%s\n", text.c_str());
     std::fflush(stdout);
-    // The result is out; what the run asked the server, and the house-ad
-    // files it is fetching, are finished before it ends, as in the splash
-    // run (a short race can end before the HTTP library is even open).
+    // The result is out: the ads start, and what they ask the server, and
+    // the house-ad files they fetch, are finished before the run ends, as
+    // in the splash run.
+    ads.Start();
     if (const kiln::HttpClient* http = kiln::HttpClient::Current()) FinishNetworkWork(world, *http, kFrameSeconds);
     if (!session.finished()) {
         std::fprintf(stderr, "sandglide: the race did not end within %.0f s of game time\n", kMaxGameSeconds);

@@ -3,7 +3,7 @@
 // house-ad cache, the second asks exactly the three bootstrap questions and
 // the two house-ad ones and downloads nothing. Without --server it asks
 // nothing at all. A headless race plays the same with a server, a dead one
-// or none. A walk of the route shows a house ad from it.
+// or none, and starts its ads only once its result is out. A walk of the route shows a house ad from it.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -26,10 +26,13 @@ std::string Quote(const std::string& s) {
     return out + "'";
 }
 
-int RunGame(const std::vector<std::string>& args, const TempFolder& folder) {
+// Standard output to out.txt and the log to err.txt; merged, both to out.txt
+// in the order they were written.
+int RunGame(const std::vector<std::string>& args, const TempFolder& folder, bool merged = false) {
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + Quote(SANDGLIDE_PROGRAM);
     for (const std::string& a : args) command += " " + Quote(a);
-    command += " >" + Quote(folder / "out.txt") + " 2>" + Quote(folder / "err.txt") + " </dev/null";
+    command += " >" + Quote(folder / "out.txt") + (merged ? std::string(" 2>&1") : " 2>" + Quote(folder / "err.txt")) +
+               " </dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
@@ -134,6 +137,34 @@ TEST(ProgramWithServer, AHeadlessRacePlaysTheSameWithAServerADeadOneOrNone) {
     EXPECT_EQ(play({"--server", server.url()}), alone);
     EXPECT_EQ(play({"--server", "http://127.0.0.1:1"}), alone);
     EXPECT_FALSE(server.LogLines().empty());
+}
+
+TEST(ProgramWithServer, AHeadlessRaceStartsItsAdsOnceItsResultIsOut) {
+    // The race needs nothing from the network, and the HTTP library opening
+    // beside it slowed it: the ads start after the result, and still ask
+    // the server everything a race's start asks.
+    BundledProjectServer server;
+    ASSERT_TRUE(server.Start()) << server.loadError();
+    TempFolder folder;
+    ASSERT_EQ(RunGame({"--headless", "--race", "--autoplay", "--seed", "11", "--json", "--data-dir", folder / "data",
+                       "--server", server.url()},
+                      folder, /*merged=*/true),
+              0)
+        << ReadAll(folder / "out.txt");
+    std::istringstream output(ReadAll(folder / "out.txt"));
+    int at = 0, result = -1, firstAdLine = -1;
+    for (std::string line; std::getline(output, line); ++at) {
+        if (result < 0 && line.rfind("{", 0) == 0) result = at;
+        if (firstAdLine < 0 && line.find("Glimmet:") != std::string::npos) firstAdLine = at;
+    }
+    ASSERT_GE(result, 0) << "no result";
+    ASSERT_GE(firstAdLine, 0) << "the ads never started";
+    EXPECT_LT(result, firstAdLine);
+    const auto asked = server.LogLines();
+    EXPECT_EQ(Count(asked, "GET /getconfig/pubvendors 200"), 1);
+    EXPECT_EQ(Count(asked, "POST /ostrelads/scripts/fetchcpproject.php 200"), 1);
+    EXPECT_EQ(Count(asked, "POST /ostrelads/scripts/fetchcpadurl.php 200"), 1);
+    EXPECT_EQ(Count(asked, "GET /ostrelads/ads/"), 9);
 }
 
 TEST(ProgramWithServer, BackFromARaceTheLevelCompletePlacementShowsAHouseAd) {
