@@ -1,5 +1,7 @@
 #include "render/png_file.h"
 
+#include "render/run_deflate.h"
+
 #include <zlib.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -12,6 +14,7 @@
 #include <system_error>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace kiln {
@@ -23,10 +26,10 @@ namespace {
 // and keep every worker busy from the first rows on.
 constexpr size_t kBandBytes = 20 * 1024;
 // Threads deflating bands besides the one reading the rows: a 1280x720
-// screenshot's bands take about 25 ms of deflating, which six share while
-// the rows are read; each more adds a band's memory while the first frame
-// peaks and little speed.
-constexpr unsigned kMaxWorkers = 6;
+// screenshot's bands take about 7 ms of deflating, a little more than the
+// reading thread spends on the same rows, so three keep up with it; each
+// more adds a band's memory while the first frame peaks and no speed.
+constexpr unsigned kMaxWorkers = 3;
 
 void PutU32(uint8_t* at, uint32_t v) {
     at[0] = static_cast<uint8_t>(v >> 24);
@@ -76,55 +79,33 @@ void PackRgb(const uint8_t* px, size_t w, bool bgra, uint8_t* out) {
 void PackRgb(const uint8_t* px, size_t w, bool bgra, uint8_t* out) { PackRgbPlain(px, w, bgra, out); }
 #endif
 
-// Raw deflate of one band. A band that is not the last ends with a sync
-// flush: on a byte boundary and not final, so the next band's blocks follow
-// it in the same stream. z is set up by Prepare and ended by its caller.
-bool DeflateBand(z_stream& z, const std::vector<uint8_t>& in, bool last, std::vector<uint8_t>& out) {
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    size_t produced = 0;
-    int r = Z_OK;
-    for (;;) {
-        z.next_out = out.data() + produced;
-        z.avail_out = static_cast<uInt>(out.size() - produced);
-        r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-        produced = out.size() - z.avail_out;
-        if (r == Z_STREAM_ERROR || (last ? r == Z_STREAM_END : z.avail_out != 0)) break;
-        out.resize(out.size() * 2);
-    }
-    out.resize(produced);
-    const bool allIn = z.avail_in == 0;
-    return last ? r == Z_STREAM_END : allIn && (r == Z_OK || r == Z_BUF_ERROR);
-}
-
 }  // namespace
 
 struct PngWriter::Band {
     std::vector<uint8_t> filtered;
     std::vector<uint8_t> deflated;
-    z_stream z{};
-    bool zReady = false;
     bool ok = false;
     bool done = false;  // guarded by the writer's mutex while a worker may hold it
     uint32_t adler = 1;  // of filtered alone
-    // The compressor's state and output are allocated here, on the thread
-    // that reads the rows: a worker that allocates nothing gets no memory
-    // pool of its own, and the main pool reuses what the frame freed.
+    // The output is allocated here, on the thread that reads the rows: a
+    // worker that allocates nothing gets no memory pool of its own, and the
+    // main pool reuses what the frame freed.
     bool Prepare() {
-        // A 4 KB window and a small hash: an eighth of zlib's usual state
-        // per band, for a file a hundredth larger at about the same speed on
-        // a screenshot's rows.
-        zReady = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -12, 5, Z_DEFAULT_STRATEGY) == Z_OK;
-        // Room for a typical band; more when it does not shrink that much.
-        deflated.resize(filtered.size() / 4 + 1024);
-        return zReady;
+        try {
+            deflated.reserve(filtered.size() + filtered.size() / 8 + 512);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
     }
     void Compress(bool last) {
         adler = static_cast<uint32_t>(adler32(1L, filtered.data(), static_cast<uInt>(filtered.size())));
-        ok = DeflateBand(z, filtered, last, deflated);
-    }
-    ~Band() {
-        if (zReady) deflateEnd(&z);
+        try {
+            DeflateRuns(filtered.data(), filtered.size(), last, deflated);
+            ok = true;
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
     }
 };
 
