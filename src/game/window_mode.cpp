@@ -51,7 +51,9 @@ int RunWindow(const ProgramOptions& options) {
     }
     const bool scripted = !options.script.empty();
     if (HasDisplay() && !options.headless) {
-        render = std::make_unique<kiln::RenderService>(kiln::RenderConfig{.title = "Sandglide"});
+        // The only text fields (the developer panel's) take digits.
+        render = std::make_unique<kiln::RenderService>(
+            kiln::RenderConfig{.title = "Sandglide", .composedText = false});
         if (!render->ok()) render.reset();
     }
     const bool windowed = render != nullptr;

@@ -59,6 +59,10 @@ TEST(WindowRace, AScreenshotAfterAFewSecondsShowsSkyAndDunes) {
     }
     VantorSettings::Instance().RegionServiceURL = "http://127.0.0.1:1";
     ASSERT_EQ(RunWindow(options), 0);
+    // The window opened with an empty compose table: the game has no text to
+    // compose, and a start without it is faster.
+    ASSERT_NE(std::getenv("XCOMPOSEFILE"), nullptr);
+    EXPECT_STREQ(std::getenv("XCOMPOSEFILE"), "/dev/null");
 
     SDL_Surface* img = IMG_Load(shot.c_str());
     ASSERT_NE(img, nullptr) << IMG_GetError();

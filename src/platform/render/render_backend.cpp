@@ -1,6 +1,7 @@
 #include "render/render_backend.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "device/log.h"
 #include "render/png_file.h"
@@ -22,6 +23,10 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(const RenderConfig& config,
             return nullptr;
         }
     } else {
+#if defined(__unix__)
+        // Read when the video starts: an empty table (RenderConfig::composedText).
+        if (!config.composedText) setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("no display: ") + SDL_GetError();
             return nullptr;

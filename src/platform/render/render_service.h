@@ -34,6 +34,14 @@ struct RenderConfig {
     // image. False leaves every draw to SDL's software renderer (the render
     // benchmark's yardstick).
     bool directFill = true;
+    // Typed text goes through the platform's compose table (dead keys and
+    // compose sequences). False leaves that table empty: on X11 it is half a
+    // megabyte parsed at every start, about a twelfth of the time to the
+    // first frame, that a program whose text fields take only digits never
+    // uses.
+    // A compose file named in XCOMPOSEFILE is kept. It takes effect for the
+    // first window of a program, opened before other threads start.
+    bool composedText = true;
 };
 
 // Draws every live camera's view of the world (sprites, meshes, particles),
