@@ -26,7 +26,9 @@
 
 namespace {
 
-constexpr int kRuns = 9;
+// Starts of each program: this machine's speed drifts by half within
+// minutes, and a median of nine moved the ratio by a tenth between runs.
+constexpr int kRuns = 25;
 
 struct Run {
     double ms = 0.0;
