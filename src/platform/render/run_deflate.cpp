@@ -31,17 +31,22 @@ struct LengthCode {
     uint8_t extra = 0;
 };
 
+// The 29 length codes (symbols 257..285): the shortest run each stands for,
+// and the extra bits that tell how much longer it is.
+constexpr int kLengthCodeCount = 29;
+constexpr std::array<int, kLengthCodeCount> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                           15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                           67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, kLengthCodeCount> kLengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+
 constexpr std::array<LengthCode, kMaxRun + 1> MakeLengthCodes() {
-    constexpr std::array<int, 29> base = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    constexpr std::array<int, 29> extraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
     std::array<LengthCode, kMaxRun + 1> codes{};
-    for (int c = 0; c < 29; ++c) {
-        const int end = c == 28 ? kMaxRun : base[c + 1] - 1;
-        for (int length = base[c]; length <= end; ++length)
-            codes[length] = {static_cast<uint16_t>(257 + c), static_cast<uint8_t>(extraBits[c]),
-                             static_cast<uint8_t>(length - base[c])};
+    for (int c = 0; c < kLengthCodeCount; ++c) {
+        const int end = c + 1 == kLengthCodeCount ? kMaxRun : kLengthBase[c + 1] - 1;
+        for (int length = kLengthBase[c]; length <= end; ++length)
+            codes[length] = {static_cast<uint16_t>(257 + c), static_cast<uint8_t>(kLengthExtraBits[c]),
+                             static_cast<uint8_t>(length - kLengthBase[c])};
     }
     return codes;
 }
@@ -61,17 +66,21 @@ size_t RunOf(uint8_t prev, const uint8_t* in, size_t most) {
     return r;
 }
 
+// Input bytes of one block: its tokens fit a buffer on the stack, and their
+// counts the 23 bits a sort key leaves them.
+constexpr size_t kBlockBytes = 32768;
+
 // Huffman code lengths for count[0..n), none longer than maxBits; unused
 // symbols get 0. At least two symbols get a code, so that the code is
 // complete, as strict decoders require.
 void BuildLengths(const uint32_t* count, int n, int maxBits, uint8_t* lengths) {
     // Leaves as weight << 9 | symbol, so that a plain sort orders them.
+    static_assert(kBlockBytes + 1 < (1u << 23));
     std::array<uint32_t, kSymbols> leaf{};
     int m = 0;
     for (int s = 0; s < n; ++s) {
         lengths[s] = 0;
-        if (count[s])
-            leaf[m++] = std::min<uint32_t>(count[s], (1u << 23) - 1) << 9 | static_cast<uint32_t>(s);
+        if (count[s]) leaf[m++] = count[s] << 9 | static_cast<uint32_t>(s);
     }
     for (int s = 0; m < 2; ++s) {
         if (!count[s]) leaf[m++] = 1u << 9 | static_cast<uint32_t>(s);
@@ -213,16 +222,11 @@ constexpr int ExtraBitsOfLengthSymbol(int symbol) {
     return symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0;
 }
 
-// Input bytes of one block: its tokens fit a buffer on the stack.
-constexpr size_t kBlockBytes = 32768;
-
 // A token is a literal byte (0..255) or a run (256 + its length - 3).
 struct Tokens {
     std::array<uint16_t, kBlockBytes> token;
     size_t size = 0;
     std::array<uint32_t, kSymbols> count{};
-    uint64_t extraBits = 0;
-    size_t runs = 0;
 };
 
 void AddLiteral(uint8_t b, Tokens& t) {
@@ -238,8 +242,6 @@ size_t AddRunAt(const uint8_t* in, size_t i, size_t end, Tokens& t) {
     const LengthCode& c = kLengthCodes[r];
     t.token[t.size++] = static_cast<uint16_t>(256 + r - kMinRun);
     ++t.count[c.symbol];
-    t.extraBits += c.extraBits;
-    ++t.runs;
     return r;
 }
 
@@ -248,8 +250,6 @@ size_t AddRunAt(const uint8_t* in, size_t i, size_t end, Tokens& t) {
 void Tokenize(const uint8_t* in, size_t begin, size_t end, Tokens& t) {
     t.size = 0;
     t.count.fill(0);
-    t.extraBits = 0;
-    t.runs = 0;
     size_t i = begin;
     if (i == 0 && i < end) AddLiteral(in[i++], t);
 #if defined(__SSE2__)
@@ -318,11 +318,13 @@ void WriteBlock(const Tokens& t, bool final, std::vector<uint8_t>& out, BitWrite
 
     // The size is known now: room for it, the sync flush and the writer's
     // spare bytes, so that the writing loop never checks.
-    uint64_t bits =
-        3 + 5 + 5 + 4 + 3ull * headerLengths + t.extraBits + t.runs;  // runs: their one-bit distance
+    uint64_t bits = 3 + 5 + 5 + 4 + 3ull * headerLengths;
     for (int i = 0; i < tokenCount; ++i)
         bits += lengthLengths[lengthTokens[i].symbol] + ExtraBitsOfLengthSymbol(lengthTokens[i].symbol);
     for (int s = 0; s < kSymbols; ++s) bits += static_cast<uint64_t>(t.count[s]) * lengths[s];
+    // A run's extra bits and its one-bit distance.
+    for (int c = 0; c < kLengthCodeCount; ++c)
+        bits += static_cast<uint64_t>(t.count[257 + c]) * static_cast<uint64_t>(kLengthExtraBits[c] + 1);
     const size_t at = static_cast<size_t>(w.at() - out.data());
     out.resize(at + bits / 8 + 1 + 5 + 8);
     w.MoveTo(out.data() + at);
